@@ -1,0 +1,30 @@
+#pragma once
+// The place of a call in the program's source. Every service the game calls
+// takes one as a defaulted last argument, so a failure names the game's own
+// statement rather than a line inside the service.
+#include <cstdint>
+#include <source_location>
+
+namespace dorvanex {
+
+using Where = std::source_location;
+
+// The two groups of digits printed after " at address ". The segment is the
+// same for every call; the offset tells places apart: a source file's index
+// in the program's file table in the top four bits, its line in the low twelve.
+struct Place {
+  std::uint16_t segment;
+  std::uint16_t offset;
+};
+
+inline constexpr std::uint16_t PLACE_SEGMENT = 0x2B4C;
+inline constexpr std::uint32_t PLACE_MAX_LINE = 0x0FFF;
+
+// Never fails: a file missing from the table, or a line past PLACE_MAX_LINE,
+// still yields a place (file index 15); a test keeps the table complete.
+Place placeOf(const Where& where);
+
+// The file index of a source path (by its trailing "folder/name"), or -1.
+int sourceFileIndex(const char* path);
+
+}  // namespace dorvanex

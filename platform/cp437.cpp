@@ -1,0 +1,13 @@
+#include "platform/cp437.hpp"
+
+namespace dorvanex {
+
+int cp437ByteOf(char32_t codePoint) {
+  // Typed characters map back to bytes; 0 and 255 are not typeable glyphs.
+  for (int b = 1; b < 255; ++b) {
+    if (CP437_GLYPHS[static_cast<std::size_t>(b)] == codePoint) return b;
+  }
+  return -1;
+}
+
+}  // namespace dorvanex

@@ -1,0 +1,44 @@
+#include "platform/memory_platform.hpp"
+
+#include <csignal>
+
+namespace dorvanex {
+
+void MemoryPlatform::type(std::string_view characters) {
+  for (char c : characters) press(InputEvent::charKey(static_cast<std::uint8_t>(c)));
+}
+
+void MemoryPlatform::press(const InputEvent& event) { pressAt(now_, event); }
+
+void MemoryPlatform::pressAt(Instant when, const InputEvent& event) { script_.emplace(when, event); }
+
+void MemoryPlatform::present(const Frame& frame) {
+  frame_ = frame;
+  ++presents_;
+}
+
+void MemoryPlatform::waitForInput(std::optional<Instant> deadline) {
+  ++waits_;
+  if (hook_) hook_(*this);
+  if (!script_.empty()) {
+    const Instant next = script_.begin()->first;
+    if (next <= now_) return;
+    now_ = deadline && *deadline < next ? *deadline : next;
+    return;
+  }
+  if (deadline) {
+    if (*deadline > now_) now_ = *deadline;
+    return;
+  }
+  // Nothing will ever come: the input has ended.
+  script_.emplace(now_, InputEvent::of(InputEvent::Kind::endSignal, SIGHUP));
+}
+
+std::optional<InputEvent> MemoryPlatform::readEvent() {
+  if (script_.empty() || script_.begin()->first > now_) return std::nullopt;
+  InputEvent event = script_.begin()->second;
+  script_.erase(script_.begin());
+  return event;
+}
+
+}  // namespace dorvanex

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "core/failure.hpp"
+#include "core/fixed_text.hpp"
+#include "core/text.hpp"
+#include "core/text_array.hpp"
+
+namespace dorvanex {
+namespace {
+
+// The failure number a call raises, or 0 when it returns.
+template <class F>
+FailureNumber failureOf(F&& call) {
+  try {
+    call();
+  } catch (const Failure& failure) {
+    return failure.number;
+  }
+  return 0;
+}
+
+TEST(Text, HoldsEveryByteWithValueSemantics) {
+  Text all;
+  for (int b = 0; b < 256; ++b) all.append(static_cast<std::uint8_t>(b));
+  Text copy = all;
+  copy.setByte(0, 'x');
+  EXPECT_EQ(all.length(), 256u);
+  EXPECT_EQ(all[0], 0);
+  EXPECT_EQ(all[255], 255);
+  EXPECT_EQ(copy[0], 'x');
+}
+
+TEST(Text, CompareIsBytewiseUnsignedAndShorterPrefixFirst) {
+  const Text c100(1, 100), c200(1, 200);
+  struct Case {
+    Text a, b;
+    std::strong_ordering expected;
+  } cases[] = {
+      {"", "", std::strong_ordering::equal},
+      {"A", "AB", std::strong_ordering::less},
+      {"B", "AB", std::strong_ordering::greater},
+      {c200, c100, std::strong_ordering::greater},
+      {"w", "W", std::strong_ordering::greater},
+      {"w", "w ", std::strong_ordering::less},
+      {"w", "w", std::strong_ordering::equal},
+      {"", "w", std::strong_ordering::less},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(compareText(c.a, c.b), c.expected) << c.a.view() << " vs " << c.b.view();
+  }
+}
+
+TEST(Text, MidText) {
+  struct Case {
+    Text s;
+    std::int16_t start, length;
+    Text expected;
+  } cases[] = {
+      {"ABC", 2, 1, "B"}, {"ABC", 3, 5, "C"}, {"ABC", 4, 1, ""}, {"ABC", 2, 0, ""},
+      {"", 1, 1, ""},     {"ABC", 1, 3, "ABC"}, {"ABC", 1, 32767, "ABC"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(midText(c.s, c.start, c.length), c.expected) << c.s.view() << " " << c.start << " " << c.length;
+  }
+  EXPECT_EQ(failureOf([] { midText("ABC", 0, 1); }), ILLEGAL_FUNCTION_CALL);
+  EXPECT_EQ(failureOf([] { midText("ABC", 1, -1); }), ILLEGAL_FUNCTION_CALL);
+  EXPECT_EQ(failureOf([] { midText("ABC", -3, 1); }), ILLEGAL_FUNCTION_CALL);
+}
+
+TEST(Text, ReplaceMidKeepsTheLength) {
+  struct Case {
+    Text target;
+    std::int16_t start, length;
+    Text source, expected;
+  } cases[] = {
+      {"A.C", 2, 1, " ", "A C"},
+      {"ABCD", 2, 2, "xyz", "AxyD"},   // a longer source changes only length characters
+      {"ABCD", 3, 9, "xyz", "ABxy"},   // never past the end
+      {"ABCD", 1, 4, "x", "xBCD"},     // a shorter source changes only its own characters
+      {"ABCD", 2, 0, "xyz", "ABCD"},
+  };
+  for (Case& c : cases) {
+    replaceMid(c.target, c.start, c.length, c.source);
+    EXPECT_EQ(c.target, c.expected);
+  }
+  for (auto [start, length] : {std::pair<std::int16_t, std::int16_t>{4, 1}, {0, 1}, {1, -1}}) {
+    Text t = "A.C";
+    EXPECT_EQ(failureOf([&] { replaceMid(t, start, length, " "); }), ILLEGAL_FUNCTION_CALL);
+    EXPECT_EQ(t, Text("A.C"));
+  }
+}
+
+TEST(FixedText, ReadsWholeAndAssignsPadded) {
+  FixedText<30> name;
+  EXPECT_EQ(readFixedText(name), Text(30, 0));  // zero bytes until stored
+  assignFixedText(name, "MAZEONE");
+  const Text read = readFixedText(name);
+  EXPECT_EQ(read.length(), 30u);
+  EXPECT_EQ(read, Text(std::string("MAZEONE") + std::string(23, ' ')));
+
+  FixedText<5> initials;
+  struct Case {
+    Text in, stored;
+  } cases[] = {{"AB", "AB   "}, {"ABCDEFG", "ABCDE"}, {"", "     "}};
+  for (const Case& c : cases) {
+    assignFixedText(initials, c.in);
+    EXPECT_EQ(readFixedText(initials), c.stored);
+  }
+  assignFixedText(initials, name);  // from another field: its first 5 bytes
+  EXPECT_EQ(readFixedText(initials), Text("MAZEO"));
+
+  replaceMid(name, 30, 1, "!");
+  EXPECT_EQ(name.bytes()[29], '!');
+  EXPECT_EQ(failureOf([&] { replaceMid(name, 31, 1, "!"); }), ILLEGAL_FUNCTION_CALL);
+}
+
+TEST(TextArray, BoundsAreChecked) {
+  TextArray rows(0, 10);
+  EXPECT_EQ(rows.entry(0), Text());
+  rows.entry(10) = "last";
+  EXPECT_EQ(rows.entry(10), Text("last"));
+  for (std::int16_t bad : {std::int16_t{11}, std::int16_t{-1}, std::int16_t{32767}}) {
+    EXPECT_EQ(failureOf([&] { rows.entry(bad); }), SUBSCRIPT_OUT_OF_RANGE) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace dorvanex
