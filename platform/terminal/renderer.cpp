@@ -1,0 +1,259 @@
+#include "platform/terminal/renderer.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/cp437.hpp"
+
+namespace dorvanex {
+namespace {
+
+// CGA colour numbers to ANSI ones.
+constexpr int ANSI_OF_CGA[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string repeated(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+void keepShorter(std::string& best, bool& found, std::string candidate) {
+  if (!found || candidate.size() < best.size()) {
+    best = std::move(candidate);
+    found = true;
+  }
+}
+
+std::vector<std::string> wrapped(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    while (static_cast<int>(word.size()) > width) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lines.push_back(word.substr(0, static_cast<std::size_t>(width)));
+      word.erase(0, static_cast<std::size_t>(width));
+    }
+    if (word.empty()) continue;
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+}  // namespace
+
+Renderer::Renderer(TerminalStrings strings, bool utf8) : s_(std::move(strings)), utf8_(utf8) {}
+
+std::string Renderer::glyph(std::uint8_t byte) const {
+  std::string out;
+  if (utf8_) {
+    appendUtf8(out, CP437_GLYPHS[byte]);
+  } else if (byte >= 0x20 && byte <= 0x7E) {
+    out.push_back(static_cast<char>(byte));
+  } else {
+    out.push_back(byte == 0 || byte == 255 ? ' ' : '?');
+  }
+  return out;
+}
+
+void Renderer::invalidate() {
+  valid_ = false;
+  cursorKnown_ = false;
+  colourKnown_ = false;
+  markKnown_ = false;
+}
+
+std::string Renderer::move(int row, int column) const {
+  std::string best;
+  bool found = false;
+  if (!s_.cursorAddress.empty()) keepShorter(best, found, expandCapability(s_.cursorAddress, row - 1, column - 1));
+  if (row == 1 && column == 1 && !s_.cursorHome.empty()) keepShorter(best, found, s_.cursorHome);
+  if (!cursorKnown_) return best;
+
+  // Relative motion: a vertical part, then a horizontal one.
+  std::string vertical;
+  bool verticalFound = row == row_;
+  const int up = row_ - row;
+  if (up > 0) {
+    if (!s_.cursorUp.empty()) keepShorter(vertical, verticalFound, repeated(s_.cursorUp, up));
+    if (!s_.parmUp.empty()) keepShorter(vertical, verticalFound, expandCapability(s_.parmUp, up));
+  } else if (up < 0) {
+    // Not cud1: it is often a line feed, which the terminal's output
+    // settings may turn into a new line.
+    if (!s_.parmDown.empty()) keepShorter(vertical, verticalFound, expandCapability(s_.parmDown, -up));
+  }
+  if (row != row_ && !s_.rowAddress.empty()) keepShorter(vertical, verticalFound, expandCapability(s_.rowAddress, row - 1));
+  if (!verticalFound) return best;
+
+  std::string horizontal;
+  bool horizontalFound = column == column_;
+  const int left = column_ - column;
+  if (left > 0) {
+    if (!s_.cursorLeft.empty()) keepShorter(horizontal, horizontalFound, repeated(s_.cursorLeft, left));
+    if (!s_.parmLeft.empty()) keepShorter(horizontal, horizontalFound, expandCapability(s_.parmLeft, left));
+  } else if (left < 0) {
+    if (!s_.parmRight.empty()) keepShorter(horizontal, horizontalFound, expandCapability(s_.parmRight, -left));
+  }
+  if (column != column_ && !s_.columnAddress.empty()) {
+    keepShorter(horizontal, horizontalFound, expandCapability(s_.columnAddress, column - 1));
+  }
+  if (!horizontalFound) return best;
+  keepShorter(best, found, vertical + horizontal);
+  return best;
+}
+
+std::string Renderer::colour(std::uint8_t colour) const {
+  if (s_.colours < 8 || s_.foreground.empty() || s_.background.empty()) return {};
+  const int fg = colour & 0x0F;
+  const int bg = (colour >> 4) & 0x07;
+  int ansiFg = ANSI_OF_CGA[fg & 7];
+  if ((fg & 8) != 0 && s_.colours >= 16) ansiFg += 8;
+  return expandCapability(s_.foreground, ansiFg) + expandCapability(s_.background, ANSI_OF_CGA[bg]);
+}
+
+void Renderer::writeCell(std::string& out, const Frame& frame, int row, int column, int rows, int columns) {
+  const Cell& cell = frame.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  if (!(cursorKnown_ && row_ == row && column_ == column)) {
+    std::string motion = move(row, column);
+    // Rewriting the few unchanged cells in between may be shorter.
+    if (cursorKnown_ && row_ == row && column_ < column && colourKnown_) {
+      std::string cells;
+      bool usable = true;
+      for (int c = column_; c < column && usable; ++c) {
+        const Cell& between = frame.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)];
+        usable = between.colour == colour_;
+        cells += glyph(between.glyph);
+      }
+      if (usable && cells.size() < motion.size()) motion = std::move(cells);
+    }
+    out += motion;
+    cursorKnown_ = true;
+    row_ = row;
+    column_ = column;
+  }
+  if (!colourKnown_ || cell.colour != colour_) {
+    out += colour(cell.colour);
+    colour_ = cell.colour;
+    colourKnown_ = true;
+  }
+  if (row == rows && column == columns && s_.autoMargins && !s_.newlineGlitch) {
+    // The last cell of such a terminal scrolls it: only with margins off,
+    // otherwise it stays as it is.
+    if (!s_.marginsOff.empty() && !s_.marginsOn.empty()) out += s_.marginsOff + glyph(cell.glyph) + s_.marginsOn;
+  } else {
+    out += glyph(cell.glyph);
+  }
+  ++column_;
+  // At the terminal's last column the cursor waits to wrap: where it
+  // stands then differs between terminals.
+  if (column == columns) cursorKnown_ = false;
+}
+
+std::string Renderer::render(const Frame& frame, int rows, int columns) {
+  std::string out;
+  const bool full = !valid_ || noticeRows_ > 0;
+  if (full) {
+    out += s_.exitAttributes;
+    colourKnown_ = false;
+    if (!s_.clearScreen.empty()) {
+      out += s_.clearScreen;
+      cursorKnown_ = true;
+      row_ = 1;
+      column_ = 1;
+    } else if (!s_.clearToEnd.empty()) {
+      out += move(1, 1) + s_.clearToEnd;
+      cursorKnown_ = true;
+      row_ = 1;
+      column_ = 1;
+    }
+    noticeRows_ = 0;
+  }
+  if (frame.mark == CursorMark::hidden && (!markKnown_ || mark_ != CursorMark::hidden)) {
+    out += s_.hideCursor;
+    mark_ = CursorMark::hidden;
+    markKnown_ = true;
+  }
+  for (int r = 1; r <= SCREEN_ROWS; ++r) {
+    const CellRow& now = frame.cells[static_cast<std::size_t>(r - 1)];
+    const CellRow& was = shown_.cells[static_cast<std::size_t>(r - 1)];
+    if (!full && now == was) continue;
+    for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
+      if (full || now[static_cast<std::size_t>(c - 1)] != was[static_cast<std::size_t>(c - 1)]) {
+        writeCell(out, frame, r, c, rows, columns);
+      }
+    }
+  }
+  shown_ = frame;
+  valid_ = true;
+  drawn_ = true;
+  if (frame.mark != CursorMark::hidden) {
+    const int row = std::clamp(frame.cursorRow, 1, SCREEN_ROWS);
+    const int column = std::clamp(frame.cursorColumn, 1, SCREEN_COLUMNS);
+    if (!(cursorKnown_ && row_ == row && column_ == column)) {
+      out += move(row, column);
+      cursorKnown_ = true;
+      row_ = row;
+      column_ = column;
+    }
+    if (!markKnown_ || mark_ != frame.mark) {
+      out += s_.normalCursor;
+      // cvvis may only change the shape: after cnorm it also shows.
+      if (frame.mark == CursorMark::block) out += s_.strongCursor;
+      mark_ = frame.mark;
+      markKnown_ = true;
+    }
+  }
+  return out;
+}
+
+std::string Renderer::tooSmallNotice(int rows, int columns) {
+  std::string out = s_.exitAttributes;
+  out += s_.clearScreen.empty() ? expandCapability(s_.cursorAddress, 0, 0) + s_.clearToEnd : s_.clearScreen;
+  out += s_.hideCursor;
+  const std::string text = "DORVANEX needs a terminal of at least 80 x 25 characters. This one is " +
+                           std::to_string(columns) + " x " + std::to_string(rows) +
+                           ": please make it larger, and the game goes on.";
+  // One column spare, so no line ever waits to wrap.
+  const std::vector<std::string> lines = wrapped(text, std::max(columns - 1, 1));
+  int row = 0;
+  for (const std::string& line : lines) {
+    if (row >= rows) break;
+    out += expandCapability(s_.cursorAddress, row, 0) + line;
+    ++row;
+  }
+  noticeRows_ = std::max(row, 1);
+  noticeTerminalRows_ = rows;
+  valid_ = false;
+  drawn_ = true;
+  cursorKnown_ = false;
+  colourKnown_ = false;
+  mark_ = CursorMark::hidden;
+  markKnown_ = true;
+  return out;
+}
+
+std::string Renderer::giveBack(const Frame& frame) const {
+  std::string out = s_.exitAttributes + s_.normalCursor;
+  if (!drawn_) return out;  // nothing shown: the cursor stays where it was found
+  if (noticeRows_ > 0) {
+    out += expandCapability(s_.cursorAddress, std::min(noticeRows_, noticeTerminalRows_ - 1), 0);
+  } else {
+    const int row = std::clamp(frame.cursorRow, 1, SCREEN_ROWS);
+    const int column = std::clamp(frame.cursorColumn, 1, SCREEN_COLUMNS);
+    out += expandCapability(s_.cursorAddress, row - 1, column - 1);
+  }
+  return out;
+}
+
+}  // namespace dorvanex

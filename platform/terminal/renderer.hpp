@@ -1,0 +1,64 @@
+#pragma once
+// Frames to terminal bytes. It remembers what the terminal shows and sends
+// only the cells that changed, with the cheapest cursor motion it can find.
+// Pure: no I/O; the bytes are for the caller to write.
+//
+// The 80 x 25 screen sits at the terminal's top-left on its normal screen.
+// Screen bytes are always glyphs: code page 437 in UTF-8, or printable ASCII
+// and "?" without a UTF-8 locale; no byte of a frame reaches the terminal as
+// itself unless it is printable ASCII.
+#include <string>
+
+#include "platform/platform.hpp"
+#include "platform/terminal/terminal_strings.hpp"
+
+namespace dorvanex {
+
+class Renderer {
+ public:
+  Renderer(TerminalStrings strings, bool utf8);
+
+  // The bytes that change the terminal from what it shows to frame. The
+  // terminal is rows x columns, at least 80 x 25. The first render after
+  // construction or invalidate clears the whole terminal first.
+  std::string render(const Frame& frame, int rows, int columns);
+  // The terminal's contents are unknown (resized, continued, taken back):
+  // the next render clears and draws everything.
+  void invalidate();
+  // A notice for a terminal smaller than 80 x 25, in its place. The next
+  // render draws everything.
+  std::string tooSmallNotice(int rows, int columns);
+
+  // Attributes reset, cursor mark visible, and the terminal's cursor at the
+  // program's cursor (column 81 shows at 80), or below the notice when one
+  // is shown. Keypad mode is the caller's.
+  std::string giveBack(const Frame& frame) const;
+
+  // How a glyph byte is shown.
+  std::string glyph(std::uint8_t byte) const;
+
+ private:
+  std::string move(int row, int column) const;
+  std::string colour(std::uint8_t colour) const;
+  void writeCell(std::string& out, const Frame& frame, int row, int column, int rows, int columns);
+
+  TerminalStrings s_;
+  bool utf8_;
+  Frame shown_{};
+  bool valid_ = false;
+  // Where the terminal's cursor stands, when known.
+  bool cursorKnown_ = false;
+  int row_ = 1;
+  int column_ = 1;
+  bool colourKnown_ = false;
+  std::uint8_t colour_ = TEXT_COLOUR;
+  bool markKnown_ = false;
+  CursorMark mark_ = CursorMark::hidden;
+  // Rows the notice took, 0 when none is shown.
+  int noticeRows_ = 0;
+  int noticeTerminalRows_ = 0;
+  // Anything was ever sent.
+  bool drawn_ = false;
+};
+
+}  // namespace dorvanex

@@ -1,0 +1,483 @@
+#include "platform/terminal/terminal_platform.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dorvanex {
+namespace {
+
+// The one restore path, shared by giveBack, SIGTSTP, crash signals,
+// std::terminate and exit. Plain globals: a signal handler can reach them,
+// and they outlive every object.
+struct Guard {
+  int fd = -1;
+  termios saved{};
+  std::atomic<bool> taken{false};
+  // What a restore writes: keypad off, attributes reset, cursor mark shown,
+  // cursor at the program's cursor. Two buffers, so that a signal always
+  // finds a whole one.
+  char bytes[2][256]{};
+  std::size_t length[2]{};
+  std::atomic<int> current{0};
+  int wakeFd = -1;
+  std::atomic<bool> interrupt{false}, terminate{false}, hangup{false}, resize{false}, stop{false},
+      resume{false};
+};
+Guard guard;
+std::atomic<bool> platformOpen{false};
+
+void writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // the terminal is gone or broken: nothing more to do
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Async-signal-safe: write, tcsetattr.
+void restoreTerminal(bool fromSignal) {
+  if (!guard.taken.exchange(false)) return;
+  const int saved = errno;
+  if (fromSignal) {
+    // CAN ends any sequence cut off by the signal, so ours is read whole.
+    writeAll(guard.fd, "\x18", 1);
+  }
+  const int i = guard.current.load();
+  writeAll(guard.fd, guard.bytes[i], guard.length[i]);
+  ::tcsetattr(guard.fd, fromSignal ? TCSANOW : TCSADRAIN, &guard.saved);
+  errno = saved;
+}
+
+void wake() {
+  if (guard.wakeFd >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(guard.wakeFd, &byte, 1);
+  }
+}
+
+void onSignal(int signal) {
+  const int saved = errno;
+  switch (signal) {
+    case SIGINT: guard.interrupt = true; break;
+    case SIGTERM: guard.terminate = true; break;
+    case SIGHUP: guard.hangup = true; break;
+    case SIGWINCH: guard.resize = true; break;
+    case SIGTSTP: guard.stop = true; break;
+    case SIGCONT: guard.resume = true; break;
+    default: break;
+  }
+  wake();
+  errno = saved;
+}
+
+void onCrash(int signal) {
+  restoreTerminal(true);
+  // The handler was reset to the default on entry (SA_RESETHAND).
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+}
+
+std::terminate_handler previousTerminate = nullptr;
+
+void onTerminate() {
+  restoreTerminal(true);
+  if (previousTerminate != nullptr) previousTerminate();
+  std::abort();
+}
+
+void onExit() { restoreTerminal(true); }
+
+constexpr int EVENT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+constexpr std::size_t SIGNAL_COUNT = std::size(EVENT_SIGNALS) + std::size(CRASH_SIGNALS);
+struct sigaction previousActions[SIGNAL_COUNT];
+stack_t previousStack{};
+// A crash from a stack overflow needs a stack of its own.
+alignas(16) char alternateStack[64 * 1024];
+
+void installHandlers() {
+  stack_t stack{};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  sigaltstack(&stack, &previousStack);
+
+  std::size_t i = 0;
+  for (int signal : EVENT_SIGNALS) {
+    struct sigaction action{};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, &previousActions[i++]);
+  }
+  for (int signal : CRASH_SIGNALS) {
+    struct sigaction action{};
+    action.sa_handler = onCrash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    sigaction(signal, &action, &previousActions[i++]);
+  }
+  previousTerminate = std::set_terminate(onTerminate);
+  static bool exitRegistered = false;
+  if (!exitRegistered) {
+    std::atexit(onExit);
+    exitRegistered = true;
+  }
+}
+
+void removeHandlers() {
+  std::size_t i = 0;
+  for (int signal : EVENT_SIGNALS) sigaction(signal, &previousActions[i++], nullptr);
+  for (int signal : CRASH_SIGNALS) sigaction(signal, &previousActions[i++], nullptr);
+  std::set_terminate(previousTerminate);
+  sigaltstack(&previousStack, nullptr);
+}
+
+bool localeIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
+
+Instant escapeDelayFromEnvironment() {
+  int ms = ESCAPE_DELAY_MS;
+  if (const char* value = std::getenv("ESCDELAY"); value != nullptr && *value != '\0') {
+    char* end = nullptr;
+    const long parsed = std::strtol(value, &end, 10);
+    if (*end == '\0' && parsed >= 0 && parsed <= 10000) ms = static_cast<int>(parsed);
+  }
+  return std::chrono::milliseconds(ms);
+}
+
+// A standard stream is the console only when it is this very terminal.
+bool sameTerminal(int streamFd, const struct stat& terminal) {
+  struct stat stream{};
+  return ::fstat(streamFd, &stream) == 0 && S_ISCHR(stream.st_mode) && stream.st_rdev == terminal.st_rdev;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalPlatform> openTerminal(std::string& whyNot) { return openTerminalAt("/dev/tty", whyNot); }
+
+std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string& whyNot) {
+  if (platformOpen.exchange(true)) {
+    whyNot = "the terminal is already in use by this program";
+    return nullptr;
+  }
+  std::unique_ptr<TerminalPlatform> p(new TerminalPlatform());
+  auto fail = [&](std::string reason) {
+    whyNot = std::move(reason);
+    p.reset();  // closes what was opened; clears platformOpen
+    return nullptr;
+  };
+  p->inFd_ = ::open(device, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (p->inFd_ < 0) return fail(std::string("no terminal (") + device + ": " + std::strerror(errno) + ")");
+  p->outFd_ = ::open(device, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (p->outFd_ < 0) return fail(std::string("no terminal (") + device + ": " + std::strerror(errno) + ")");
+  if (!::isatty(p->outFd_)) return fail(std::string("no terminal (") + device + " is not a terminal)");
+
+  std::string reason;
+  if (!loadTerminalDescription(p->outFd_, reason)) return fail(reason);
+  p->strings_ = readTerminalStrings();
+  if (p->strings_.cursorAddress.empty()) {
+    const char* term = std::getenv("TERM");
+    return fail(std::string("the terminal type \"") + (term ? term : "") + "\" cannot move the cursor");
+  }
+  if (::tcgetattr(p->outFd_, &p->saved_) != 0) return fail(std::string("cannot read the terminal's modes: ") + std::strerror(errno));
+
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+  p->wakeRead_ = pipeFds[0];
+  p->wakeWrite_ = pipeFds[1];
+
+  struct stat terminal{};
+  ::fstat(p->outFd_, &terminal);
+  p->inputIsConsole_ = sameTerminal(STDIN_FILENO, terminal);
+  p->outputIsConsole_ = sameTerminal(STDOUT_FILENO, terminal);
+
+  p->decoder_ = std::make_unique<KeyDecoder>(readKeyStrings());
+  p->renderer_ = std::make_unique<Renderer>(p->strings_, localeIsUtf8());
+  p->escapeDelay_ = escapeDelayFromEnvironment();
+  p->updateSize();
+
+  // Saved once, before anything changes.
+  guard.fd = p->outFd_;
+  guard.saved = p->saved_;
+  guard.wakeFd = p->wakeWrite_;
+  guard.interrupt = guard.terminate = guard.hangup = guard.resize = guard.stop = guard.resume = false;
+  installHandlers();
+  p->take();
+  return p;
+}
+
+TerminalPlatform::~TerminalPlatform() {
+  if (renderer_) {
+    giveBack();
+    removeHandlers();
+    guard.wakeFd = -1;
+    guard.fd = -1;
+  }
+  unloadTerminalDescription();
+  for (int fd : {inFd_, outFd_, wakeRead_, wakeWrite_}) {
+    if (fd >= 0) ::close(fd);
+  }
+  platformOpen = false;
+}
+
+Instant TerminalPlatform::now() { return std::chrono::steady_clock::now().time_since_epoch(); }
+
+std::string TerminalPlatform::giveBackBytes() const { return strings_.keypadOff + renderer_->giveBack(last_); }
+
+void TerminalPlatform::updateRestoreBytes() {
+  const std::string bytes = giveBackBytes();
+  const int next = 1 - guard.current.load();
+  const std::size_t n = std::min(bytes.size(), sizeof guard.bytes[next]);
+  std::memcpy(guard.bytes[next], bytes.data(), n);
+  guard.length[next] = n;
+  guard.current.store(next);
+}
+
+void TerminalPlatform::take() {
+  termios raw = saved_;
+  // No echo, no line editing, keys make no signals and no flow control;
+  // Enter comes as CR. Output processing stays as it was.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  updateRestoreBytes();
+  ::tcsetattr(outFd_, TCSADRAIN, &raw);
+  guard.taken = true;
+  taken_ = true;
+  send(strings_.keypadOn);
+}
+
+void TerminalPlatform::giveBack() {
+  if (!taken_) return;
+  taken_ = false;
+  updateRestoreBytes();
+  restoreTerminal(false);
+}
+
+void TerminalPlatform::retake() {
+  take();
+  renderer_->invalidate();
+  updateSize();
+  redraw();
+}
+
+void TerminalPlatform::suspend() {
+  giveBack();
+  struct sigaction ours {};
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, &ours);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  sigaction(SIGTSTP, &ours, nullptr);
+  guard.resume = false;
+  retake();
+}
+
+void TerminalPlatform::send(const std::string& bytes) {
+  if (!bytes.empty() && !ttyGone_) writeAll(outFd_, bytes.data(), bytes.size());
+}
+
+void TerminalPlatform::updateSize() {
+  winsize size{};
+  int rows = 0;
+  int columns = 0;
+  if (::ioctl(outFd_, TIOCGWINSZ, &size) == 0) {
+    rows = size.ws_row;
+    columns = size.ws_col;
+  }
+  // Some lines (serial ones) do not know their size: trust the description.
+  if (rows <= 0 || columns <= 0) {
+    rows = terminalNumber("lines");
+    columns = terminalNumber("cols");
+  }
+  rows_ = rows > 0 ? rows : SCREEN_ROWS;
+  columns_ = columns > 0 ? columns : SCREEN_COLUMNS;
+}
+
+void TerminalPlatform::redraw() {
+  if (!taken_) return;
+  if (tooSmall()) {
+    send(renderer_->tooSmallNotice(rows_, columns_));
+    noticeShown_ = true;
+  } else if (presented_ || noticeShown_) {
+    renderer_->invalidate();
+    send(renderer_->render(last_, rows_, columns_));
+    noticeShown_ = false;
+  }
+  updateRestoreBytes();
+}
+
+void TerminalPlatform::queueEnd(int signal) {
+  if (endQueued_) return;
+  endQueued_ = true;
+  events_.push_back(InputEvent::of(InputEvent::Kind::endSignal, signal));
+}
+
+void TerminalPlatform::terminalGone() {
+  ttyGone_ = true;
+  expireEscape();
+  if (decoder_->waiting()) {
+    decoded_.clear();
+    decoder_->timeOut(decoded_);
+    events_.insert(events_.end(), decoded_.begin(), decoded_.end());
+  }
+  queueEnd(SIGHUP);
+}
+
+void TerminalPlatform::handleSignals() {
+  if (guard.interrupt.exchange(false)) events_.push_back(InputEvent::of(InputEvent::Kind::breakKey));
+  if (guard.terminate.exchange(false)) queueEnd(SIGTERM);
+  if (guard.hangup.exchange(false)) queueEnd(SIGHUP);
+  if (guard.stop.exchange(false) && taken_) suspend();
+  // Stopped by something we could not catch: take the terminal again.
+  if (guard.resume.exchange(false) && taken_) retake();
+  if (guard.resize.exchange(false)) {
+    updateSize();
+    redraw();
+  }
+}
+
+void TerminalPlatform::expireEscape() {
+  if (decoder_->waiting() && now() >= escapeDeadline_) {
+    decoded_.clear();
+    decoder_->timeOut(decoded_);
+    events_.insert(events_.end(), decoded_.begin(), decoded_.end());
+  }
+}
+
+void TerminalPlatform::readAvailable() {
+  char buffer[4096];
+  while (!ttyGone_) {
+    const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+    if (n > 0) {
+      // Bytes after the escape delay start afresh.
+      expireEscape();
+      decoded_.clear();
+      decoder_->feed(std::string_view(buffer, static_cast<std::size_t>(n)), decoded_);
+      events_.insert(events_.end(), decoded_.begin(), decoded_.end());
+      escapeDeadline_ = now() + escapeDelay_;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    // End of input, EIO: the terminal has gone.
+    terminalGone();
+  }
+}
+
+void TerminalPlatform::waitOnce(std::optional<Instant> deadline) {
+  if (decoder_->waiting() && (!deadline || escapeDeadline_ < *deadline)) deadline = escapeDeadline_;
+  int timeout = -1;
+  if (deadline) {
+    const Instant left = *deadline - now();
+    if (left <= Instant::zero()) {
+      timeout = 0;
+    } else {
+      // Rounded up, so the wait never ends before the deadline.
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+      timeout = ms > 1'000'000'000 ? 1'000'000'000 : static_cast<int>(ms);
+    }
+  }
+  pollfd fds[2] = {{ttyGone_ ? -1 : inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+  const int ready = ::poll(fds, 2, timeout);
+  if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+    char drain[64];
+    while (::read(wakeRead_, drain, sizeof drain) > 0) {
+    }
+  }
+  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    readAvailable();
+    // A hang-up with nothing left to read: no more input will ever come.
+    if (!ttyGone_ && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0) {
+      terminalGone();
+    }
+  }
+  handleSignals();
+  expireEscape();
+}
+
+void TerminalPlatform::holdWhileTooSmall() {
+  // Holds, as in a pause, until the terminal is large enough. Input is read
+  // and kept; an end of the program is not held up.
+  while (taken_ && tooSmall() && !endQueued_) {
+    if (!noticeShown_) redraw();
+    waitOnce(std::nullopt);
+  }
+}
+
+void TerminalPlatform::present(const Frame& frame) {
+  last_ = frame;
+  presented_ = true;
+  if (!taken_) return;
+  handleSignals();
+  holdWhileTooSmall();
+  if (!taken_ || tooSmall()) return;
+  noticeShown_ = false;
+  send(renderer_->render(frame, rows_, columns_));
+  updateRestoreBytes();
+}
+
+void TerminalPlatform::bell() {
+  if (taken_) send(strings_.bell.empty() ? std::string("\a") : strings_.bell);
+}
+
+void TerminalPlatform::waitForInput(std::optional<Instant> deadline) {
+  handleSignals();
+  if (taken_ && tooSmall() && !endQueued_) {
+    holdWhileTooSmall();
+    if (noticeShown_ && !tooSmall()) redraw();
+    return;
+  }
+  if (!events_.empty()) return;
+  waitOnce(deadline);
+}
+
+std::optional<InputEvent> TerminalPlatform::readEvent() {
+  if (events_.empty()) {
+    handleSignals();
+    readAvailable();
+    expireEscape();
+  }
+  if (events_.empty()) return std::nullopt;
+  const InputEvent event = events_.front();
+  events_.pop_front();
+  return event;
+}
+
+void TerminalPlatform::writeStandardOutput(std::string_view bytes) {
+  writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+}  // namespace dorvanex

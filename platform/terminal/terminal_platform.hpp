@@ -1,0 +1,103 @@
+#pragma once
+// The platform on a real terminal: the controlling terminal (/dev/tty), also
+// when standard input or output is redirected.
+//
+// We use terminfo for the terminal's strings (setupterm, tigetstr, tiparm)
+// and do our own output and input on top of it, not the curses window layer:
+// initscr/endwin would switch to the alternate screen and leave the cursor on
+// the bottom line, while the program must draw on the normal screen, leave
+// the cursor where its own cursor stood, and send only the cells that
+// changed. We never send smcup/rmcup, so there is nothing to undo.
+//
+// One TerminalPlatform at a time: it owns the process's terminal signals.
+// SIGINT is the break key, SIGTERM and SIGHUP end signals; SIGWINCH redraws;
+// SIGTSTP gives the terminal back before stopping and SIGCONT retakes it. A
+// crash signal, std::terminate or exit gives the terminal back too. After
+// every end the terminal's modes are exactly those found at the start.
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <termios.h>
+
+#include "platform/platform.hpp"
+#include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/renderer.hpp"
+
+namespace dorvanex {
+
+// How long an escape waits for the rest of its sequence, unless ESCDELAY
+// (milliseconds) says otherwise.
+inline constexpr int ESCAPE_DELAY_MS = 40;
+
+class TerminalPlatform : public Platform {
+ public:
+  ~TerminalPlatform() override;
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  void present(const Frame& frame) override;
+  void bell() override;
+  void waitForInput(std::optional<Instant> deadline) override;
+  std::optional<InputEvent> readEvent() override;
+  Instant now() override;
+  bool standardInputIsConsole() override { return inputIsConsole_; }
+  bool standardOutputIsConsole() override { return outputIsConsole_; }
+  void writeStandardOutput(std::string_view bytes) override;
+  void giveBack() override;
+
+ private:
+  friend std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string& whyNot);
+  TerminalPlatform() = default;
+
+  void take();
+  void retake();
+  void suspend();
+  void handleSignals();
+  void readAvailable();
+  void expireEscape();
+  void queueEnd(int signal);
+  void terminalGone();
+  void updateSize();
+  bool tooSmall() const { return rows_ < SCREEN_ROWS || columns_ < SCREEN_COLUMNS; }
+  void redraw();
+  void holdWhileTooSmall();
+  void waitOnce(std::optional<Instant> deadline);
+  void send(const std::string& bytes);
+  void updateRestoreBytes();
+  std::string giveBackBytes() const;
+
+  int inFd_ = -1;   // non-blocking, for reading
+  int outFd_ = -1;  // blocking, for writing and the modes
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  termios saved_{};
+  TerminalStrings strings_;
+  std::unique_ptr<KeyDecoder> decoder_;
+  std::unique_ptr<Renderer> renderer_;
+  Instant escapeDelay_{};
+  Instant escapeDeadline_{};
+  std::deque<InputEvent> events_;
+  std::vector<InputEvent> decoded_;
+  Frame last_{};
+  bool presented_ = false;
+  bool taken_ = false;
+  bool ttyGone_ = false;
+  bool endQueued_ = false;
+  bool noticeShown_ = false;
+  bool inputIsConsole_ = false;
+  bool outputIsConsole_ = false;
+  int rows_ = SCREEN_ROWS;
+  int columns_ = SCREEN_COLUMNS;
+};
+
+// Opens the controlling terminal and takes it: raw modes, keypad transmit.
+// Null, with a one-line reason, when there is no terminal at all, it
+// cannot be used (an unknown TERM, no cursor addressing), or a terminal
+// platform is already open.
+std::unique_ptr<TerminalPlatform> openTerminal(std::string& whyNot);
+// The same on a given terminal device; tests use a pseudo-terminal.
+std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string& whyNot);
+
+}  // namespace dorvanex
