@@ -53,7 +53,8 @@ std::vector<std::string> wrapped(const std::string& text, int width) {
 
 }  // namespace
 
-Renderer::Renderer(TerminalStrings strings, bool utf8) : s_(std::move(strings)), utf8_(utf8) {}
+Renderer::Renderer(TerminalStrings strings, bool utf8, bool lineFeedMovesDown)
+    : s_(std::move(strings)), utf8_(utf8), lineFeedMovesDown_(lineFeedMovesDown) {}
 
 std::string Renderer::glyph(std::uint8_t byte) const {
   std::string out;
@@ -89,8 +90,11 @@ std::string Renderer::move(int row, int column) const {
     if (!s_.cursorUp.empty()) keepShorter(vertical, verticalFound, repeated(s_.cursorUp, up));
     if (!s_.parmUp.empty()) keepShorter(vertical, verticalFound, expandCapability(s_.parmUp, up));
   } else if (up < 0) {
-    // Not cud1: it is often a line feed, which the terminal's output
-    // settings may turn into a new line.
+    // cud1 is often a line feed, which only moves down when the output
+    // settings leave it alone; never from the last row, which would scroll.
+    if (!s_.cursorDown.empty() && (s_.cursorDown != "\n" || lineFeedMovesDown_)) {
+      keepShorter(vertical, verticalFound, repeated(s_.cursorDown, -up));
+    }
     if (!s_.parmDown.empty()) keepShorter(vertical, verticalFound, expandCapability(s_.parmDown, -up));
   }
   if (row != row_ && !s_.rowAddress.empty()) keepShorter(vertical, verticalFound, expandCapability(s_.rowAddress, row - 1));
@@ -221,11 +225,13 @@ std::string Renderer::tooSmallNotice(int rows, int columns) {
   std::string out = s_.exitAttributes;
   out += s_.clearScreen.empty() ? expandCapability(s_.cursorAddress, 0, 0) + s_.clearToEnd : s_.clearScreen;
   out += s_.hideCursor;
-  const std::string text = "DORVANEX needs a terminal of at least 80 x 25 characters. This one is " +
-                           std::to_string(columns) + " x " + std::to_string(rows) +
+  // Sizes are kept on one line: \x01 stands for their blanks until then.
+  const std::string text = "DORVANEX needs a terminal of at least 80\x01x\x01" "25 characters. This one is " +
+                           std::to_string(columns) + "\x01x\x01" + std::to_string(rows) +
                            ": please make it larger, and the game goes on.";
   // One column spare, so no line ever waits to wrap.
-  const std::vector<std::string> lines = wrapped(text, std::max(columns - 1, 1));
+  std::vector<std::string> lines = wrapped(text, std::max(columns - 1, 1));
+  for (std::string& line : lines) std::replace(line.begin(), line.end(), '\x01', ' ');
   int row = 0;
   for (const std::string& line : lines) {
     if (row >= rows) break;
@@ -238,8 +244,8 @@ std::string Renderer::tooSmallNotice(int rows, int columns) {
   drawn_ = true;
   cursorKnown_ = false;
   colourKnown_ = false;
-  mark_ = CursorMark::hidden;
-  markKnown_ = true;
+  // Sent again with the next frame, whatever happened meanwhile.
+  markKnown_ = false;
   return out;
 }
 

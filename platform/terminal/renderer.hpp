@@ -16,7 +16,9 @@ namespace dorvanex {
 
 class Renderer {
  public:
-  Renderer(TerminalStrings strings, bool utf8);
+  // lineFeedMovesDown: the terminal's output settings send a line feed
+  // as it is (no carriage return added), so it moves one row down.
+  Renderer(TerminalStrings strings, bool utf8, bool lineFeedMovesDown = false);
 
   // The bytes that change the terminal from what it shows to frame. The
   // terminal is rows x columns, at least 80 x 25. The first render after
@@ -44,6 +46,7 @@ class Renderer {
 
   TerminalStrings s_;
   bool utf8_;
+  bool lineFeedMovesDown_;
   Frame shown_{};
   bool valid_ = false;
   // Where the terminal's cursor stands, when known.

@@ -221,7 +221,7 @@ std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string
   p->outputIsConsole_ = sameTerminal(STDOUT_FILENO, terminal);
 
   p->decoder_ = std::make_unique<KeyDecoder>(readKeyStrings());
-  p->renderer_ = std::make_unique<Renderer>(p->strings_, localeIsUtf8());
+  p->renderer_ = std::make_unique<Renderer>(p->strings_, localeIsUtf8(), true);
   p->escapeDelay_ = escapeDelayFromEnvironment();
   p->updateSize();
 
@@ -265,9 +265,11 @@ void TerminalPlatform::updateRestoreBytes() {
 void TerminalPlatform::take() {
   termios raw = saved_;
   // No echo, no line editing, keys make no signals and no flow control;
-  // Enter comes as CR. Output processing stays as it was.
+  // Enter comes as CR. A line feed goes out as it is, so that it can move
+  // the cursor one row down; other output processing stays as it was.
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+  raw.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;

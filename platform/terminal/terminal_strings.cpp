@@ -86,6 +86,7 @@ TerminalStrings ansiTerminalStrings() {
   s.rowAddress = "\x1b[%i%p1%dd";
   s.cursorLeft = "\b";
   s.cursorUp = "\x1b[A";
+  s.cursorDown = "\n";
   s.parmLeft = "\x1b[%p1%dD";
   s.parmRight = "\x1b[%p1%dC";
   s.parmUp = "\x1b[%p1%dA";
@@ -117,6 +118,7 @@ TerminalStrings readTerminalStrings() {
   s.rowAddress = stringCapability("vpa");
   s.cursorLeft = withoutPadding(stringCapability("cub1"));
   s.cursorUp = withoutPadding(stringCapability("cuu1"));
+  s.cursorDown = withoutPadding(stringCapability("cud1"));
   s.parmLeft = stringCapability("cub");
   s.parmRight = stringCapability("cuf");
   s.parmUp = stringCapability("cuu");

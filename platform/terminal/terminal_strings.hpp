@@ -21,6 +21,7 @@ struct TerminalStrings {
   std::string rowAddress;      // vpa
   std::string cursorLeft;      // cub1
   std::string cursorUp;        // cuu1
+  std::string cursorDown;      // cud1, often a line feed
   std::string parmLeft;        // cub
   std::string parmRight;       // cuf
   std::string parmUp;          // cuu
