@@ -174,10 +174,14 @@ Instant escapeDelayFromEnvironment() {
   return std::chrono::milliseconds(ms);
 }
 
-// A standard stream is the console only when it is this very terminal.
-bool sameTerminal(int streamFd, const struct stat& terminal) {
+// A standard stream is the console only when it is this very terminal. A
+// descriptor opened from /dev/tty carries /dev/tty's own device number, so
+// the controlling terminal is also recognised by its session.
+bool sameTerminal(int streamFd, const struct stat& terminal, bool controlling) {
   struct stat stream{};
-  return ::fstat(streamFd, &stream) == 0 && S_ISCHR(stream.st_mode) && stream.st_rdev == terminal.st_rdev;
+  if (::fstat(streamFd, &stream) != 0 || !S_ISCHR(stream.st_mode) || !::isatty(streamFd)) return false;
+  if (stream.st_rdev == terminal.st_rdev) return true;
+  return controlling && ::tcgetsid(streamFd) == ::getsid(0);
 }
 
 }  // namespace
@@ -217,8 +221,9 @@ std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string
 
   struct stat terminal{};
   ::fstat(p->outFd_, &terminal);
-  p->inputIsConsole_ = sameTerminal(STDIN_FILENO, terminal);
-  p->outputIsConsole_ = sameTerminal(STDOUT_FILENO, terminal);
+  const bool controlling = std::strcmp(device, "/dev/tty") == 0;
+  p->inputIsConsole_ = sameTerminal(STDIN_FILENO, terminal, controlling);
+  p->outputIsConsole_ = sameTerminal(STDOUT_FILENO, terminal, controlling);
 
   p->decoder_ = std::make_unique<KeyDecoder>(readKeyStrings());
   p->renderer_ = std::make_unique<Renderer>(p->strings_, localeIsUtf8(), true);

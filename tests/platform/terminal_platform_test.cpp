@@ -1,0 +1,245 @@
+// The terminal platform on a pseudo-terminal that is not our controlling
+// terminal: what the tests in a real terminal cannot isolate, such as the
+// end of input without a SIGHUP, and the exact modes after the give-back.
+#include "platform/terminal/terminal_platform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/terminal/pc_keys.hpp"
+#include "tests/platform/vt_screen.hpp"
+
+namespace dorvanex {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PseudoTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("ESCDELAY");
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    path_ = ptsname(master_);
+    // Held open so the terminal's settings live between openings.
+    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave_, 0);
+    resize(25, 80);
+    ASSERT_EQ(tcgetattr(slave_, &found_), 0);
+  }
+  void TearDown() override {
+    platform_.reset();
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+
+  void open() {
+    std::string whyNot;
+    platform_ = openTerminalAt(path_.c_str(), whyNot);
+    ASSERT_NE(platform_, nullptr) << whyNot;
+  }
+  void resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+  }
+  void type(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  // What the program sent to the terminal so far.
+  std::string output() {
+    std::string out;
+    char buffer[4096];
+    pollfd fd{master_, POLLIN, 0};
+    while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) {
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+  // The next event, waiting for it at most a few seconds.
+  std::optional<InputEvent> next() {
+    const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(5s);
+    for (;;) {
+      if (std::optional<InputEvent> event = platform_->readEvent()) return event;
+      if (platform_->now() >= deadline) return std::nullopt;
+      platform_->waitForInput(deadline);
+    }
+  }
+  termios now() {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+  termios found_{};
+  std::unique_ptr<TerminalPlatform> platform_;
+};
+
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+TEST_F(PseudoTerminal, RawWhileTakenAndExactlyAsFoundAfterwards) {
+  open();
+  const termios raw = now();
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+  EXPECT_NE(output().find("\x1b[?1h\x1b="), std::string::npos) << "keypad transmit mode";
+  platform_->giveBack();
+  EXPECT_TRUE(sameModes(now(), found_));
+  EXPECT_NE(output().find("\x1b[?1l\x1b>"), std::string::npos) << "keypad mode off again";
+  platform_->giveBack();  // idempotent
+  EXPECT_EQ(output(), "");
+  platform_.reset();
+  EXPECT_TRUE(sameModes(now(), found_));
+}
+
+TEST_F(PseudoTerminal, StreamsThatAreNotThisTerminal) {
+  // The test's own standard streams are not the pseudo-terminal.
+  open();
+  EXPECT_FALSE(platform_->standardInputIsConsole());
+  EXPECT_FALSE(platform_->standardOutputIsConsole());
+}
+
+TEST_F(PseudoTerminal, OnlyOneAtATime) {
+  open();
+  std::string whyNot;
+  EXPECT_EQ(openTerminalAt(path_.c_str(), whyNot), nullptr);
+  EXPECT_FALSE(whyNot.empty());
+}
+
+TEST_F(PseudoTerminal, KeysAreReadAndDecoded) {
+  open();
+  type("a\x1b[A\x1bx\xc3\xa9\x1c");
+  EXPECT_EQ(next(), InputEvent::charKey('a'));
+  EXPECT_EQ(next(), InputEvent::extendedKey(pc::UP));
+  EXPECT_EQ(next(), InputEvent::extendedKey(45));
+  EXPECT_EQ(next(), InputEvent::charKey(130));
+  EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::breakKey));
+  // A lone escape comes once the escape delay has passed.
+  type("\x1b");
+  EXPECT_EQ(next(), InputEvent::charKey(27));
+  EXPECT_EQ(platform_->readEvent(), std::nullopt);
+}
+
+TEST_F(PseudoTerminal, WaitEndsAtItsDeadline) {
+  open();
+  const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(30ms);
+  while (platform_->now() < deadline) platform_->waitForInput(deadline);
+  EXPECT_EQ(platform_->readEvent(), std::nullopt);
+}
+
+TEST_F(PseudoTerminal, EndOfInputEndsOnce) {
+  open();
+  type("k");
+  EXPECT_EQ(next(), InputEvent::charKey('k'));
+  ::close(slave_);
+  slave_ = -1;
+  ::close(master_);
+  master_ = -1;
+  EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::endSignal, SIGHUP));
+  // Nothing more: no second end, no loop of empty reads.
+  for (int i = 0; i < 3; ++i) {
+    const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(10ms);
+    platform_->waitForInput(deadline);
+    EXPECT_EQ(platform_->readEvent(), std::nullopt);
+  }
+  platform_->present(Frame{});  // a gone terminal takes no output, and does not fail
+  platform_->giveBack();
+}
+
+TEST_F(PseudoTerminal, SignalsBecomeEvents) {
+  open();
+  raise(SIGINT);
+  EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::breakKey));
+  raise(SIGTERM);
+  raise(SIGHUP);
+  // The first end is the end; a second changes nothing.
+  EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::endSignal, SIGTERM));
+  EXPECT_EQ(platform_->readEvent(), std::nullopt);
+}
+
+TEST_F(PseudoTerminal, PresentAndGiveBack) {
+  open();
+  output();
+  Frame frame;
+  frame.cells[0][0].glyph = 'D';
+  frame.cells[9][29].glyph = 27;
+  frame.cursorRow = 16;
+  frame.cursorColumn = 1;
+  platform_->present(frame);
+  testing::VtScreen vt(25, 80);
+  vt.run(output());
+  ASSERT_TRUE(vt.errors().empty()) << vt.errors().front();
+  EXPECT_EQ(vt.at(1, 1), U'D');
+  EXPECT_EQ(vt.at(10, 30), U'\u2190');
+  EXPECT_FALSE(vt.cursorVisible());
+  platform_->present(frame);
+  EXPECT_EQ(output(), "") << "nothing changed, nothing sent";
+  platform_->bell();
+  EXPECT_EQ(output(), "\a");
+  platform_->giveBack();
+  vt.run(output());
+  EXPECT_TRUE(vt.errors().empty());
+  EXPECT_TRUE(vt.cursorVisible());
+  EXPECT_EQ(vt.cursorRow(), 16);
+  EXPECT_EQ(vt.cursorColumn(), 1);
+}
+
+TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
+  resize(20, 70);
+  open();
+  output();
+  type("h");
+  // The resize comes from outside while the program holds in present.
+  std::atomic<bool> noticed{false};
+  std::thread outside([&] {
+    std::string seen;
+    char buffer[4096];
+    for (int i = 0; i < 500 && seen.find("80 x 25") == std::string::npos; ++i) {
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, 10) > 0) {
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    noticed = seen.find("70 x 20") != std::string::npos;
+    resize(25, 80);
+    kill(getpid(), SIGWINCH);
+  });
+  Frame frame;
+  frame.cells[0][0].glyph = 'G';
+  platform_->present(frame);  // returns once the terminal is large enough
+  outside.join();
+  EXPECT_TRUE(noticed);
+  testing::VtScreen vt(25, 80);
+  vt.run(output());
+  EXPECT_EQ(vt.at(1, 1), U'G');
+  EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again";
+  EXPECT_EQ(next(), InputEvent::charKey('h')) << "input read while holding is kept";
+}
+
+}  // namespace
+}  // namespace dorvanex
