@@ -144,6 +144,21 @@ TEST_F(PseudoTerminal, KeysAreReadAndDecoded) {
   EXPECT_EQ(platform_->readEvent(), std::nullopt);
 }
 
+TEST_F(PseudoTerminal, EscapeDelayFromTheEnvironment) {
+  // Five seconds: far longer than the wait below, in which the default
+  // delay would have let the escape go as Esc.
+  setenv("ESCDELAY", "5000", 1);
+  open();
+  type("\x1b");
+  const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(300ms);
+  while (platform_->now() < deadline) {
+    platform_->waitForInput(deadline);
+    ASSERT_EQ(platform_->readEvent(), std::nullopt);
+  }
+  type("OQ");
+  EXPECT_EQ(next(), InputEvent::extendedKey(60));
+}
+
 TEST_F(PseudoTerminal, WaitEndsAtItsDeadline) {
   open();
   const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(30ms);
