@@ -56,9 +56,14 @@ class RecordFileTest : public ::testing::Test {
 };
 
 TEST_F(RecordFileTest, MissingFileIsCreatedEmptyAndTheFirstWriteMakesOneRecord) {
+  const mode_t mask = ::umask(022);
   ASSERT_EQ(open("mapone.map"), "ok");
+  ::umask(mask);
   EXPECT_EQ(triesOf(fs), "rw create rw");
   EXPECT_EQ(folder.readFile("mapone.map"), Bytes{});
+  struct stat made {};
+  ASSERT_EQ(::fstatat(folder.fd(), "mapone.map", &made, 0), 0);
+  EXPECT_EQ(made.st_mode & 07777, 0644u) << "a new file as any program makes one";
 
   Bytes record(L, 0xAA);
   ASSERT_EQ(read(1, 1, record, L), "ok");
@@ -111,6 +116,7 @@ TEST_F(RecordFileTest, DirectoryInPlaceOfTheFileIsRefused) {
 TEST_F(RecordFileTest, RecordNumbersAndTheirBytePositions) {
   ASSERT_EQ(open("r.dat", 1, L), "ok");
   ASSERT_EQ(open("s.dat", 2, 32767), "ok");
+  ASSERT_EQ(open("t.dat", 4, 3), "ok");
   struct Case {
     std::int16_t file;
     std::int32_t record;
@@ -124,16 +130,18 @@ TEST_F(RecordFileTest, RecordNumbersAndTheirBytePositions) {
       {1, INT32_MAX, "Bad record number"},
       {2, 131077, "ok"},
       {2, 131078, "Bad record number"},
+      {4, 1431655766, "ok"},  // at byte 4,294,967,295 exactly
+      {4, 1431655767, "Bad record number"},
       {3, 0, "Bad record number"},  // the record number is looked at first
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);
     Bytes buffer(32767, 0xAA);
-    EXPECT_EQ(read(c.file, c.record, buffer, 16), c.expected);
+    EXPECT_EQ(read(c.file, c.record, buffer, 3), c.expected);
     if (std::string(c.expected) == "ok") {
-      EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 16), Bytes(16, 0));
+      EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 4), (Bytes{0, 0, 0, 0xAA}));
     } else {
-      EXPECT_EQ(write(c.file, c.record, buffer, 16), c.expected);
+      EXPECT_EQ(write(c.file, c.record, buffer, 3), c.expected);
     }
   }
   EXPECT_EQ(folder.readFile("r.dat"), Bytes{}) << "no refused write reached the file";
@@ -498,6 +506,9 @@ TEST(RecordFileRefusals, FileModesAsAnUnprivilegedUser) {
         c.umask);
     if (!run.ran) GTEST_SKIP() << "cannot test file modes: " << run.why;
     EXPECT_EQ(run.output, c.expected);
+    // Opened up again first, for a test that does not run as root.
+    folder.setMode(0700);
+    ::fchmodat(folder.fd(), "mapone.map", 0600, 0);
     EXPECT_EQ(folder.readFile("mapone.map"), c.fileAfter);
   }
 }
