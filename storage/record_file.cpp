@@ -99,6 +99,8 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// ASCII letters only: a name from another system differs in those alone,
+// and folding bytes above 127 would depend on a code page.
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
   const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
   return a.size() == b.size() &&

@@ -200,7 +200,7 @@ int build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 }
 
 // show and check: one file each.
-int inspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int showOrCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const bool check = args[0] == "check";
   std::string path;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -241,7 +241,7 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 0;
   }
   if (args[0] == "build") return build(args, out, err);
-  if (args[0] == "show" || args[0] == "check") return inspect(args, out, err);
+  if (args[0] == "show" || args[0] == "check") return showOrCheck(args, out, err);
   return usageError(err, "unknown command \"" + args[0] + "\"");
 }
 
