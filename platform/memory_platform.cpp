@@ -23,7 +23,9 @@ void MemoryPlatform::waitForInput(std::optional<Instant> deadline) {
   if (!script_.empty()) {
     const Instant next = script_.begin()->first;
     if (next <= now_) return;
-    now_ = deadline && *deadline < next ? *deadline : next;
+    // A deadline already past returns at once: the clock never runs back.
+    const Instant until = deadline && *deadline < next ? *deadline : next;
+    if (until > now_) now_ = until;
     return;
   }
   if (deadline) {
