@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/memory_platform.hpp"
@@ -82,6 +83,15 @@ TEST(MemoryPlatform, TheHookSeesEachWaitBeforeTheClockMoves) {
   EXPECT_EQ(p.now(), milliseconds(500));
   EXPECT_EQ(seen, (std::vector<Instant>{Instant{0}, milliseconds(20), milliseconds(20)}));
   EXPECT_EQ(p.waitCount(), 3);
+}
+
+TEST(MemoryPlatform, WaitingOnDueInputWithoutReadingItFails) {
+  MemoryPlatform p;
+  p.type("k");
+  for (int i = 0; i < 100; ++i) p.waitForInput(std::nullopt);
+  ASSERT_TRUE(p.readEvent());
+  p.type("k");
+  EXPECT_THROW(for (;;) p.waitForInput(milliseconds(10)), std::logic_error);
 }
 
 TEST(MemoryPlatform, RecordsWhatWasShownAndWritten) {
