@@ -100,8 +100,8 @@ TEST_F(ConsoleTest, ABreakEndsTheProgramWithBreakAtTheCursor) {
   EXPECT_EQ(result.mark, EndMark::breakKey);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(queuedAtClose, 0u) << "the break discards the keys typed ahead";
-  EXPECT_EQ(screenRows(screen().frame(), 4, 7), goldenRows({"row 4", "ro*Break*", "Hit any key to return to system",
-                                                            "row 7"}));
+  EXPECT_EQ(screenRows(screen().frame(), 4, 7),
+            goldenRows({"row 4", "ro*Break*", "Hit any key to return to system", "row 7"}));
   EXPECT_EQ(screen().row(), 7);
   EXPECT_EQ(screen().column(), 1);
   EXPECT_EQ(platform.now(), seconds(5));
@@ -187,16 +187,26 @@ TEST_F(ConsoleTest, WaitAnyKeyBlocksUntilOneKeyAndTakesOnlyIt) {
     Instant endsAt;
     Text next;  // what pollKey gives after the wait
   } cases[] = {
-      {"a key later", {{seconds(10), InputEvent::charKey('k')}, {seconds(10), InputEvent::charKey('l')}},
-       seconds(10), Text("l")},
-      {"typed ahead", {{Instant{0}, InputEvent::charKey('k')}, {Instant{0}, InputEvent::charKey('l')}}, Instant{0},
+      {"a key later",
+       {{seconds(10), InputEvent::charKey('k')}, {seconds(10), InputEvent::charKey('l')}},
+       seconds(10),
        Text("l")},
-      {"a key that gives nothing", {{seconds(1), InputEvent::silentKey()}, {seconds(2), InputEvent::charKey('k')}},
-       seconds(2), Text()},
-      {"a key that gives nothing, one behind", {{seconds(1), InputEvent::silentKey()}, {seconds(1), InputEvent::charKey('k')}},
-       seconds(1), Text()},
-      {"an extended key", {{seconds(1), InputEvent::extendedKey(72)}, {seconds(1), InputEvent::charKey('k')}},
-       seconds(1), Text("k")},
+      {"typed ahead",
+       {{Instant{0}, InputEvent::charKey('k')}, {Instant{0}, InputEvent::charKey('l')}},
+       Instant{0},
+       Text("l")},
+      {"a key that gives nothing",
+       {{seconds(1), InputEvent::silentKey()}, {seconds(2), InputEvent::charKey('k')}},
+       seconds(2),
+       Text()},
+      {"a key that gives nothing, one behind",
+       {{seconds(1), InputEvent::silentKey()}, {seconds(1), InputEvent::charKey('k')}},
+       seconds(1),
+       Text()},
+      {"an extended key",
+       {{seconds(1), InputEvent::extendedKey(72)}, {seconds(1), InputEvent::charKey('k')}},
+       seconds(1),
+       Text("k")},
       {"Insert is a key", {{seconds(1), INSERT}}, seconds(1), Text()},
   };
   for (const Case& c : cases) {
@@ -268,9 +278,9 @@ TEST_F(ConsoleTest, TheFailureReportStandsOnTheRowBelowTheCursor) {
   markRows(10);
   screen().placeCursor(10, 15);
   ends.setReportSection(2);
-  platform.type("zz");                                             // typed ahead
-  platform.pressAt(milliseconds(50), InputEvent::charKey('e'));    // during the short pause
-  platform.pressAt(seconds(5), InputEvent::charKey('k'));          // the answer
+  platform.type("zz");                                           // typed ahead
+  platform.pressAt(milliseconds(50), InputEvent::charKey('e'));  // during the short pause
+  platform.pressAt(seconds(5), InputEvent::charKey('k'));        // the answer
   platform.pressAt(seconds(6), InputEvent::charKey('m'));
   unsigned line = 0;
   const EndResult result = run([&] {
@@ -342,7 +352,7 @@ TEST_F(ConsoleTest, TheKeyPromptComesOnlyWhenBothStreamsAreTheConsole) {
     const char* name;
     bool inputIsConsole, outputIsConsole;
     bool breakKey;
-    std::string standardOutput;  // "report" stands for the failure line
+    std::string standardOutput;     // "report" stands for the failure line
     std::vector<std::string> rows;  // rows 1-4 of the screen
   } cases[] = {
       {"output redirected, failure", true, false, false, "\r\nreport\r\n", {"game", "", "", ""}},
@@ -350,8 +360,7 @@ TEST_F(ConsoleTest, TheKeyPromptComesOnlyWhenBothStreamsAreTheConsole) {
       {"both redirected, failure", false, false, false, "\r\nreport\r\n", {"game", "", "", ""}},
       {"input redirected, failure", false, true, false, "", {"game", "report", "", ""}},
       {"input redirected, break", false, true, true, "", {"game*Break*", "", "", ""}},
-      {"both console, break", true, true, true, "",
-       {"game*Break*", "Hit any key to return to system", "", ""}},
+      {"both console, break", true, true, true, "", {"game*Break*", "Hit any key to return to system", "", ""}},
   };
   for (const Case& c : cases) {
     MemoryPlatform p;
@@ -377,8 +386,7 @@ TEST_F(ConsoleTest, TheKeyPromptComesOnlyWhenBothStreamsAreTheConsole) {
       line = __LINE__ + 1;
       fatalError(OUT_OF_STRING_SPACE);
     });
-    const std::string report =
-        "Out of string space in line 2100 of module DORVANEX at address " + addressOfLine(line);
+    const std::string report = "Out of string space in line 2100 of module DORVANEX at address " + addressOfLine(line);
     auto expand = [&](std::string s) {
       const std::size_t at = s.find("report");
       if (at != std::string::npos) s.replace(at, 6, report);

@@ -21,9 +21,7 @@ struct Pos {
   friend bool operator==(const Pos&, const Pos&) = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Pos& p) {
-  return out << "(" << p.row << "," << p.column << ")";
-}
+std::ostream& operator<<(std::ostream& out, const Pos& p) { return out << "(" << p.row << "," << p.column << ")"; }
 
 Pos cursorOf(const Screen& s) { return {s.row(), s.column()}; }
 
@@ -59,13 +57,12 @@ TEST(Screen, PrintingWrapsByTheStartOfRowRule) {
       {"10 bytes at 75 move down", {1, 75}, letters(10), false, {"", letters(10)}, {2, 11}},
       {"7 bytes at 75 move down", {1, 75}, letters(7), false, {"", letters(7)}, {2, 8}},
       {"6 bytes at 75 stay", {1, 75}, letters(6), false, {at(75, letters(6)), ""}, {1, 81}},
-      {"a long item at column 1 stays", {5, 1}, letters(100), false, {letters(80), letters(100).substr(80)},
-       {6, 21}},
+      {"a long item at column 1 stays", {5, 1}, letters(100), false, {letters(80), letters(100).substr(80)}, {6, 21}},
       {"empty item at row 3", {3, 1}, "", true, {"", ""}, {4, 1}},
       {"empty item at 81 fits", {3, 81}, "", false, {"", ""}, {3, 81}},
       {"one byte at 81 moves down", {3, 81}, "x", false, {"", "x"}, {4, 2}},
       // Every byte counts, controls too: 4 bytes do not fit in 3 cells.
-      {"a bell counts", {1, 78}, "ab\x07" "c", false, {"", "abc"}, {2, 4}},
+      {"a bell counts", {1, 78}, "ab\ac", false, {"", "abc"}, {2, 4}},
       {"a carriage return counts", {1, 79}, "a\rb", false, {"", "a", "b"}, {3, 2}},
       {"3 bytes at 78 fit", {1, 78}, "a\rb", false, {at(78, "a"), "b"}, {2, 2}},
       {"tabs count one each", {1, 79}, "\t\t\t", false, {"", ""}, {2, 25}},
@@ -104,12 +101,12 @@ TEST(Screen, NumbersPrintWithTheirBlanks) {
   s.printInteger(-5, false);
   s.printSingle(Single(0.5f), false);
   EXPECT_EQ(testing::screenRows(s.frame(), 1, 5), goldenRows({
-                                                         "THE HIGH SCORE IS:  212 ",
-                                                         "-.25 ",
-                                                         "-32768  1.234568E+07",
-                                                         at(75, "-5 "),
-                                                         " .5",
-                                                     }));
+                                                      "THE HIGH SCORE IS:  212 ",
+                                                      "-.25 ",
+                                                      "-32768  1.234568E+07",
+                                                      at(75, "-5 "),
+                                                      " .5",
+                                                  }));
   EXPECT_EQ(cursorOf(s), (Pos{5, 5}));
   EXPECT_EQ(s.glyphAt(1, 24), ' ');
 }
@@ -168,9 +165,9 @@ TEST(Screen, TabWritesBlanksToTheNextStop) {
     Pos start;
     Pos end;
   } cases[] = {
-      {{3, 1}, {3, 9}},   {{3, 2}, {3, 9}},   {{3, 8}, {3, 9}},   {{3, 9}, {3, 17}},  {{3, 16}, {3, 17}},
-      {{3, 72}, {3, 73}}, {{3, 73}, {3, 81}}, {{3, 74}, {3, 81}}, {{3, 80}, {3, 81}}, {{3, 81}, {4, 9}},
-      {{25, 81}, {24, 9}},
+      {{3, 1}, {3, 9}},   {{3, 2}, {3, 9}},   {{3, 8}, {3, 9}},    {{3, 9}, {3, 17}},
+      {{3, 16}, {3, 17}}, {{3, 72}, {3, 73}}, {{3, 73}, {3, 81}},  {{3, 74}, {3, 81}},
+      {{3, 80}, {3, 81}}, {{3, 81}, {4, 9}},  {{25, 81}, {24, 9}},
   };
   for (const Case& c : cases) {
     Screen s;
@@ -216,7 +213,10 @@ TEST(Screen, MazeRowsWithControlBytes) {
   Screen s;
   markRows(s);
   s.placeCursor(10, 1);
-  s.printText(Text(std::string("ab\x0c" "c", 4)), false);
+  s.printText(Text(std::string("ab\x0c"
+                               "c",
+                               4)),
+              false);
   EXPECT_EQ(rowText(s.frame(), 1), "c");
   for (int r = 2; r <= 24; ++r) EXPECT_EQ(rowText(s.frame(), r), "") << r;
   EXPECT_EQ(rowText(s.frame(), 25), "row 25");
@@ -255,16 +255,14 @@ TEST(Screen, CursorControlsMoveWithinTheirEdges) {
     std::uint8_t byte;
     Pos from, to;
   } cases[] = {
-      {7, {5, 81}, {5, 81}},   {7, {1, 1}, {1, 1}},
-      {11, {10, 10}, {1, 1}},  {11, {25, 81}, {1, 1}},
-      {13, {5, 40}, {6, 1}},   {10, {1, 81}, {2, 1}},
-      {28, {1, 1}, {1, 2}},    {28, {1, 79}, {1, 80}},   {28, {1, 80}, {2, 1}},  {28, {1, 81}, {2, 1}},
-      {28, {23, 80}, {24, 1}}, {28, {24, 80}, {24, 80}}, {28, {24, 81}, {24, 81}}, {28, {25, 80}, {25, 80}},
-      {28, {25, 5}, {25, 6}},
-      {29, {1, 2}, {1, 1}},    {29, {1, 81}, {1, 80}},   {29, {1, 1}, {1, 1}},   {29, {2, 1}, {1, 80}},
-      {29, {24, 1}, {23, 80}}, {29, {25, 1}, {25, 1}},   {29, {25, 10}, {25, 9}},
-      {30, {1, 5}, {1, 5}},    {30, {2, 5}, {1, 5}},     {30, {24, 81}, {23, 81}}, {30, {25, 5}, {25, 5}},
-      {31, {1, 5}, {2, 5}},    {31, {23, 81}, {24, 81}}, {31, {24, 5}, {24, 5}}, {31, {25, 5}, {25, 5}},
+      {7, {5, 81}, {5, 81}},    {7, {1, 1}, {1, 1}},      {11, {10, 10}, {1, 1}},  {11, {25, 81}, {1, 1}},
+      {13, {5, 40}, {6, 1}},    {10, {1, 81}, {2, 1}},    {28, {1, 1}, {1, 2}},    {28, {1, 79}, {1, 80}},
+      {28, {1, 80}, {2, 1}},    {28, {1, 81}, {2, 1}},    {28, {23, 80}, {24, 1}}, {28, {24, 80}, {24, 80}},
+      {28, {24, 81}, {24, 81}}, {28, {25, 80}, {25, 80}}, {28, {25, 5}, {25, 6}},  {29, {1, 2}, {1, 1}},
+      {29, {1, 81}, {1, 80}},   {29, {1, 1}, {1, 1}},     {29, {2, 1}, {1, 80}},   {29, {24, 1}, {23, 80}},
+      {29, {25, 1}, {25, 1}},   {29, {25, 10}, {25, 9}},  {30, {1, 5}, {1, 5}},    {30, {2, 5}, {1, 5}},
+      {30, {24, 81}, {23, 81}}, {30, {25, 5}, {25, 5}},   {31, {1, 5}, {2, 5}},    {31, {23, 81}, {24, 81}},
+      {31, {24, 5}, {24, 5}},   {31, {25, 5}, {25, 5}},
   };
   for (const Case& c : cases) {
     int bells = 0;
@@ -294,9 +292,8 @@ TEST(Screen, LocateCursorChecksItsRange) {
     std::int16_t row, column;
     bool ok;
   } cases[] = {
-      {25, 80, true}, {1, 1, true},  {25, 1, true},  {1, 80, true},
-      {0, 1, false},  {26, 1, false}, {1, 0, false}, {1, 81, false}, {-1, 1, false},
-      {-32768, 1, false}, {1, 32767, false}, {0, 0, false},
+      {25, 80, true}, {1, 1, true},   {25, 1, true},  {1, 80, true},      {0, 1, false},     {26, 1, false},
+      {1, 0, false},  {1, 81, false}, {-1, 1, false}, {-32768, 1, false}, {1, 32767, false}, {0, 0, false},
   };
   for (const Case& c : cases) {
     Screen s;

@@ -35,17 +35,14 @@ TEST(MemoryPlatform, EventsComeWhenDueAndInOrder) {
 TEST(MemoryPlatform, WaitsMoveTheClockToTheFirstOfDeadlineAndInput) {
   struct Case {
     const char* name;
-    bool scripted;          // an event at 100 ms
-    long startMs;           // clock before the wait
+    bool scripted;  // an event at 100 ms
+    long startMs;   // clock before the wait
     std::optional<long> deadlineMs;
     long afterMs;
   } cases[] = {
-      {"nothing, deadline", false, 0, 30, 30},
-      {"nothing, past deadline", false, 60, 30, 60},
-      {"event before deadline", true, 0, 200, 100},
-      {"deadline before event", true, 0, 30, 30},
-      {"past deadline, event later", true, 60, 30, 60},
-      {"event, no deadline", true, 0, std::nullopt, 100},
+      {"nothing, deadline", false, 0, 30, 30},          {"nothing, past deadline", false, 60, 30, 60},
+      {"event before deadline", true, 0, 200, 100},     {"deadline before event", true, 0, 30, 30},
+      {"past deadline, event later", true, 60, 30, 60}, {"event, no deadline", true, 0, std::nullopt, 100},
       {"event already due", true, 150, 30, 150},
   };
   for (const Case& c : cases) {
