@@ -10,7 +10,7 @@
 namespace dorvanex::testing {
 namespace {
 
-const std::string MENU_ROW_15 = "?>? ";
+const std::string MENU_ROW_15 = "?>?";
 
 // A maze with a corridor along row 2 and the chaser far away in the corner.
 MapSpec corridorMaze() {
@@ -108,7 +108,7 @@ TEST(GameScenario, WonGameWithNewHighScoreStoresFiveInitialsAndOnlyThoseBytes) {
   Driver driver(scenario.platform, TICK_PAUSE);
   Frame atPrompt;
   driver.when(15, MENU_ROW_15, "2\rdd")
-      .when(18, "YOUR INITIALS>? ", [&](MemoryPlatform& p) {
+      .when(18, "YOUR INITIALS>?", [&](MemoryPlatform& p) {
         atPrompt = p.frame();
         p.type("ABCDEFG\r");
       })
@@ -165,11 +165,11 @@ TEST(GameScenario, CaughtGameScoresEatenDotsAndCanSetAHighScore) {
   // Choice 9 keeps the settings of the first game: multiplier 0, so the
   // score is 0, which beats only a negative stored score.
   driver.when(15, MENU_ROW_15, "9\rdddd")
-      .when(18, "YOUR INITIALS>? ", [&](MemoryPlatform& p) {
+      .when(18, "YOUR INITIALS>?", [&](MemoryPlatform& p) {
         atPrompt = p.frame();
         p.type("\r");
       })
-      .when(18, "YOUR INITIALS>? ", "q")
+      .when(18, "YOUR INITIALS>?", "q")
       .when(15, MENU_ROW_15, "7\r");
 
   const EndResult result = scenario.run();

@@ -8,7 +8,7 @@
 namespace dorvanex::testing {
 namespace {
 
-const std::string MENU_ROW_15 = "?>? ";
+const std::string MENU_ROW_15 = "?>?";
 
 // Runs a game on a map: the menu choice and the keys typed right after it,
 // a break at tick `breakAt`; standard output is not the console, so no key
