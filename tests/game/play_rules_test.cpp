@@ -32,9 +32,12 @@ struct Game {
   EndResult& run() { return result = scenario.run(); }
 };
 
-MapSpec withRows(std::array<std::string, MAZE_ROWS> rows) {
+// A maze from its rows. dotCount 1 on a maze without dots keeps the game
+// going until something else ends it.
+MapSpec withRows(std::array<std::string, MAZE_ROWS> rows, std::optional<std::int16_t> dotCount = {}) {
   MapSpec spec;
   spec.rows = std::move(rows);
+  spec.dotCount = dotCount;
   return spec;
 }
 
@@ -140,7 +143,7 @@ TEST(PlayRules, AWallHoldsTheChaserWhileThePlayerStandsStill) {
       "#                            #",
       "#                            #",
       "##############################",
-  });
+  }, 1);
   Game game(spec, "5\r", 10);
   game.run();
   EXPECT_EQ(game.driver.ticks(), 10);
@@ -216,7 +219,7 @@ TEST(PlayRules, PositionsLeavingTheMazeEndAsTheServicesSay) {
        {2, 33}},
   };
   for (const Case& c : cases) {
-    Game game(withRows(c.rows), "8\r" + c.keys, 12);
+    Game game(withRows(c.rows, 1), "8\r" + c.keys, 12);
     const EndResult& result = game.run();
     if (c.failure == 0) {
       EXPECT_EQ(result.mark, EndMark::breakKey) << c.name;
@@ -244,7 +247,7 @@ TEST(PlayRules, ColumnEightyOneFailsAtTheNextDraw) {
       "#                            #",
       "#                           G#",
       "##############################",
-  });
+  }, 1);
   Game game(spec, "8\r" + std::string(52, 'd'), 80);
   const EndResult& result = game.run();
   ASSERT_EQ(result.failures.size(), 1u);
