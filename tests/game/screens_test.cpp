@@ -98,15 +98,17 @@ TEST(Screens, TheBreakKeyDuringAGameWritesBreakAtTheCursorAndAsksForAKey) {
     p.type("ddd");  // typed ahead, then discarded by the break
     p.pressBreak();
   });
-  driver.when(12, "Hit any key", "x");
+  driver.when(11, "Hit any key", "x");
 
   const EndResult result = scenario.run();
 
   EXPECT_EQ(result.mark, EndMark::breakKey);
   EXPECT_EQ(result.exitStatus, 0);
-  // The board's last line end left the cursor at row 11, column 1.
-  EXPECT_EQ(rowText(scenario.platform.frame(), 11), "*Break*");
-  EXPECT_EQ(rowText(scenario.platform.frame(), 12), "Hit any key to return to system");
+  // Drawing "G" on row 9 left the cursor at row 10, column 1: the break
+  // is written there, over the maze's last row.
+  EXPECT_EQ(rowText(scenario.platform.frame(), 10), "*Break*#######################");
+  EXPECT_EQ(rowText(scenario.platform.frame(), 11), "Hit any key to return to system");
+  EXPECT_EQ(scenario.platform.frame().cursorRow, 12);
   EXPECT_EQ(scenario.readFile(), before);
 }
 
@@ -145,7 +147,7 @@ TEST(Screens, KeysLeftFromAGameReachTheNextLineEntry) {
   spec.highScore = 32767;
   scenario.writeMap(spec);
   Driver driver(scenario.platform, TICK_PAUSE);
-  driver.when(15, MENU, "1\rdsa").when(18, MENU, "\r7\r");
+  driver.when(15, MENU, "1\rdsa").when(15, "?>? sa", "\r").when(18, MENU, "7\r");
 
   const EndResult result = scenario.run();
 
@@ -154,7 +156,7 @@ TEST(Screens, KeysLeftFromAGameReachTheNextLineEntry) {
   EXPECT_EQ(rowText(end, 15), "?>? sa");
   EXPECT_EQ(rowText(end, 16), "");
   EXPECT_EQ(rowText(end, 17), "Redo from start");
-  EXPECT_EQ(rowText(end, 18), "?>?");
+  EXPECT_EQ(rowText(end, 18), "?>? 7");
 }
 
 TEST(Screens, AnEndSignalClosesAndGivesBackWithoutAskingForAKey) {
