@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/map_record.hpp"
 #include "game/program.hpp"
 #include "platform/memory_platform.hpp"
+#include "storage/faulty_file_system.hpp"
 #include "storage/file_system.hpp"
 #include "tests/support/map_builder.hpp"
 #include "tests/support/screen_text.hpp"
@@ -63,6 +65,13 @@ class Scenario {
   EndResult run() {
     PosixFileSystem fileSystem(directory_);
     return runDorvanex(platform, fileSystem);
+  }
+  // A run on a file system with faults chosen by setup.
+  EndResult run(const std::function<void(FaultyFileSystem&)>& setup) {
+    PosixFileSystem fileSystem(directory_);
+    FaultyFileSystem faulty(fileSystem);
+    setup(faulty);
+    return runDorvanex(platform, faulty);
   }
 
   MemoryPlatform platform;
