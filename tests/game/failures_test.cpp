@@ -47,7 +47,9 @@ TEST(GameFailures, EachFileFailureNamesTheSectionItCameFrom) {
               std::string::npos)
         << c.name << ": " << report;
     // A refused write leaves the file as it was.
-    if (c.call == Call::write) EXPECT_EQ(scenario.readFile(), before) << c.name;
+    if (c.call == Call::write) {
+      EXPECT_EQ(scenario.readFile(), before) << c.name;
+    }
   }
 }
 
