@@ -20,10 +20,10 @@ TEST(GameFailures, EachFileFailureNamesTheSectionItCameFrom) {
     FailureNumber failure;
     std::uint16_t section;
   } cases[] = {
-      {"the open at start-up", Call::open, 1, PATH_FILE_ACCESS_ERROR, 1},
+      {"the open at start-up", Call::open, 1, DEVICE_IO_ERROR, 1},
       {"the first loadMap", Call::read, 1, DEVICE_IO_ERROR, 1},
       {"the loadMap after a game", Call::read, 2, DEVICE_IO_ERROR, 1},
-      {"saveMap of a new high score", Call::write, 1, DEVICE_IO_ERROR, 2},
+      {"saveMap of a new high score", Call::write, 1, DEVICE_FAULT, 2},  // EIO on a write: a write fault
   };
   for (const Case& c : cases) {
     Scenario scenario;
