@@ -3,6 +3,8 @@
 // clock that never sleeps. A wait with nothing scripted jumps the clock to
 // its deadline; a wait with no deadline and nothing left to come delivers the
 // end of input (an endSignal with SIGHUP), as a terminal that went away would.
+// A program that keeps waiting while input is due and never reads it would
+// spin for ever on a real terminal; here it fails with std::logic_error.
 #include <functional>
 #include <map>
 #include <string>
@@ -62,6 +64,7 @@ class MemoryPlatform : public Platform {
   int presents_ = 0;
   int bells_ = 0;
   int waits_ = 0;
+  int waitsWithInputDue_ = 0;  // in a row, with nothing read between them
   bool inputIsConsole_ = true;
   bool outputIsConsole_ = true;
   bool givenBack_ = false;
