@@ -26,6 +26,7 @@ void MemoryPlatform::present(const Frame& frame) {
 
 void MemoryPlatform::waitForInput(std::optional<Instant> deadline) {
   ++waits_;
+  deadline_ = deadline;
   if (hook_) hook_(*this);
   if (!script_.empty()) {
     const Instant next = script_.begin()->first;

@@ -37,6 +37,8 @@ class MemoryPlatform : public Platform {
   int presentCount() const { return presents_; }
   int bellCount() const { return bells_; }
   int waitCount() const { return waits_; }
+  // The deadline of the wait under way (inside the hook), if it has one.
+  std::optional<Instant> waitDeadline() const { return deadline_; }
   const std::string& standardOutput() const { return stdout_; }
   bool givenBack() const { return givenBack_; }
   bool inputPending() const { return !script_.empty(); }
@@ -58,6 +60,7 @@ class MemoryPlatform : public Platform {
   std::function<void(MemoryPlatform&)> hook_;
   Frame frame_{};
   Instant now_{0};
+  std::optional<Instant> deadline_;
   int presents_ = 0;
   int bells_ = 0;
   int waits_ = 0;
