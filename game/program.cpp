@@ -11,7 +11,7 @@ EndResult runDorvanex(Platform& platform, FileSystem& fileSystem) {
   Console console(platform);
   RecordFiles files(fileSystem);
   ProgramEnds ends(console);
-  ends.addFileRoutine([&files] { files.closeAllFiles(); });
+  files.registerCloseAllFiles(ends);
   ends.addConsoleRoutine([&console] { console.giveBack(); });
 
   RandomGenerator random;
