@@ -1,12 +1,69 @@
 #include "console/number_text.hpp"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dorvanex {
+namespace {
+
+// The exact value of a finite single's magnitude as decimal digits and a
+// power of ten: magnitude = digits x 10^exponent, digits without leading
+// zeros. Worked out in integers, so no printf rounding or locale can touch
+// the digits that are cut below.
+struct ExactDecimal {
+  std::string digits;
+  int exponent;
+};
+
+ExactDecimal exactDecimal(float magnitude) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude) & 0x7FFFFFFFu;
+  const std::uint32_t biased = bits >> 23;
+  std::uint32_t significand = bits & 0x7FFFFFu;
+  // value = significand x 2^power
+  int power = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+  if (biased != 0) significand |= 0x800000u;
+
+  // Base 10^9 limbs, least significant first.
+  constexpr std::uint32_t LIMB = 1000000000u;
+  std::vector<std::uint32_t> limbs{significand % LIMB, significand / LIMB};
+  auto multiply = [&limbs](std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+      limb = static_cast<std::uint32_t>(product % LIMB);
+      carry = product / LIMB;
+    }
+    while (carry != 0) {
+      limbs.push_back(static_cast<std::uint32_t>(carry % LIMB));
+      carry /= LIMB;
+    }
+  };
+  // m x 2^-k = m x 5^k x 10^-k: the digits of m x 5^k, shifted.
+  int exponent = 0;
+  if (power < 0) {
+    exponent = power;
+    for (int k = -power; k > 0; k -= 12) {
+      std::uint32_t factor = 1;
+      for (int i = 0; i < k && i < 12; ++i) factor *= 5;
+      multiply(factor);
+    }
+  } else {
+    for (int k = power; k > 0; k -= 24) multiply(1u << (k >= 24 ? 24 : k));
+  }
+
+  while (limbs.size() > 1 && limbs.back() == 0) limbs.pop_back();
+  std::string digits = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string limb = std::to_string(limbs[i]);
+    digits.append(9 - limb.size(), '0');
+    digits += limb;
+  }
+  return {std::move(digits), exponent};
+}
+
+}  // namespace
 
 Text integerNumberText(std::int16_t value) {
   const std::int32_t wide = value;
@@ -20,16 +77,14 @@ Text singleNumberText(Single value) {
   if (v == 0.0f) return Text(" 0");
   std::string text = v < 0 ? "-" : " ";
 
-  // The exact decimal expansion of a float has at most 112 significant
-  // digits, so this prints it without any rounding of our concern.
-  char exact[160];
-  std::snprintf(exact, sizeof exact, "%.120e", static_cast<double>(std::fabs(v)));
-  // exact: "d.ddd...e+XX"
-  std::int64_t digits = exact[0] - '0';
-  for (int i = 2; i <= 7; ++i) digits = digits * 10 + (exact[i] - '0');
-  const char* exponentText = std::strchr(exact, 'e');
-  int exponent = std::atoi(exponentText + 1) - 6;  // magnitude ~ digits * 10^exponent
-  if (exact[8] >= '5') ++digits;
+  // Cut to seven significant digits; only the eighth decides the rounding.
+  const ExactDecimal exact = exactDecimal(v);
+  std::string padded = exact.digits;
+  if (padded.size() < 8) padded.append(8 - padded.size(), '0');
+  std::int64_t digits = std::stoll(padded.substr(0, 7));
+  // magnitude ~ digits x 10^exponent
+  int exponent = exact.exponent + static_cast<int>(exact.digits.size()) - 7;
+  if (padded[7] >= '5') ++digits;
   if (digits == 10000000) {
     digits = 1000000;
     ++exponent;
@@ -61,9 +116,11 @@ Text singleNumberText(Single value) {
       text += d.substr(1);
     }
     const int shown = exponent + n - 1;
-    char tail[16];
-    std::snprintf(tail, sizeof tail, "E%c%02d", shown < 0 ? '-' : '+', shown < 0 ? -shown : shown);
-    text += tail;
+    const int size = shown < 0 ? -shown : shown;
+    text += 'E';
+    text += shown < 0 ? '-' : '+';
+    if (size < 10) text += '0';
+    text += std::to_string(size);
   }
   return Text(std::move(text));
 }

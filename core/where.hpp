@@ -3,11 +3,24 @@
 // takes one as a defaulted last argument, so a failure names the game's own
 // statement rather than a line inside the service.
 #include <cstdint>
-#include <source_location>
 
 namespace dorvanex {
 
-using Where = std::source_location;
+// Like std::source_location::current(), on the builtins both compilers we
+// build with have (clang 14 lacks the one std::source_location needs).
+class Where {
+ public:
+  static constexpr Where current(const char* file = __builtin_FILE(), std::uint32_t line = __builtin_LINE()) {
+    return Where(file, line);
+  }
+  constexpr const char* file_name() const { return file_; }
+  constexpr std::uint32_t line() const { return line_; }
+
+ private:
+  constexpr Where(const char* file, std::uint32_t line) : file_(file), line_(line) {}
+  const char* file_;
+  std::uint32_t line_;
+};
 
 // The two groups of digits printed after " at address ". The segment is the
 // same for every call; the offset tells places apart: a source file's index

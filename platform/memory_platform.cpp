@@ -1,8 +1,15 @@
 #include "platform/memory_platform.hpp"
 
 #include <csignal>
+#include <stdexcept>
 
 namespace dorvanex {
+namespace {
+
+// Far more waits in a row than any wait loop needs before it reads.
+constexpr int SPIN_LIMIT = 10000;
+
+}  // namespace
 
 void MemoryPlatform::type(std::string_view characters) {
   for (char c : characters) press(InputEvent::charKey(static_cast<std::uint8_t>(c)));
@@ -19,11 +26,17 @@ void MemoryPlatform::present(const Frame& frame) {
 
 void MemoryPlatform::waitForInput(std::optional<Instant> deadline) {
   ++waits_;
+  deadline_ = deadline;
   if (hook_) hook_(*this);
   if (!script_.empty()) {
     const Instant next = script_.begin()->first;
-    if (next <= now_) return;
-    now_ = deadline && *deadline < next ? *deadline : next;
+    if (next <= now_) {
+      if (++waitsWithInputDue_ > SPIN_LIMIT) throw std::logic_error("waiting for ever on input that is due");
+      return;
+    }
+    // A deadline already past returns at once: the clock never runs back.
+    const Instant until = deadline && *deadline < next ? *deadline : next;
+    if (until > now_) now_ = until;
     return;
   }
   if (deadline) {
@@ -36,6 +49,7 @@ void MemoryPlatform::waitForInput(std::optional<Instant> deadline) {
 
 std::optional<InputEvent> MemoryPlatform::readEvent() {
   if (script_.empty() || script_.begin()->first > now_) return std::nullopt;
+  waitsWithInputDue_ = 0;
   InputEvent event = script_.begin()->second;
   script_.erase(script_.begin());
   return event;

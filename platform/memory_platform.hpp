@@ -3,6 +3,8 @@
 // clock that never sleeps. A wait with nothing scripted jumps the clock to
 // its deadline; a wait with no deadline and nothing left to come delivers the
 // end of input (an endSignal with SIGHUP), as a terminal that went away would.
+// A program that keeps waiting while input is due and never reads it would
+// spin for ever on a real terminal; here it fails with std::logic_error.
 #include <functional>
 #include <map>
 #include <string>
@@ -35,6 +37,8 @@ class MemoryPlatform : public Platform {
   int presentCount() const { return presents_; }
   int bellCount() const { return bells_; }
   int waitCount() const { return waits_; }
+  // The deadline of the wait under way (inside the hook), if it has one.
+  std::optional<Instant> waitDeadline() const { return deadline_; }
   const std::string& standardOutput() const { return stdout_; }
   bool givenBack() const { return givenBack_; }
   bool inputPending() const { return !script_.empty(); }
@@ -56,9 +60,11 @@ class MemoryPlatform : public Platform {
   std::function<void(MemoryPlatform&)> hook_;
   Frame frame_{};
   Instant now_{0};
+  std::optional<Instant> deadline_;
   int presents_ = 0;
   int bells_ = 0;
   int waits_ = 0;
+  int waitsWithInputDue_ = 0;  // in a row, with nothing read between them
   bool inputIsConsole_ = true;
   bool outputIsConsole_ = true;
   bool givenBack_ = false;

@@ -4,7 +4,9 @@
 // and write goes straight between the caller's buffer and the file: nothing
 // is cached. No operation returns an error: each failure is fatal
 // (fatalError) with the place of the caller's call.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "core/text.hpp"
@@ -15,16 +17,23 @@ namespace dorvanex {
 inline constexpr std::int16_t RECORD_MODE_RANDOM = 4;
 
 class FileSystem;
+class ProgramEnds;
 
 class RecordFiles {
  public:
+  // The file system must outlive the record files. Files still open when
+  // the record files go are closed without a report.
   explicit RecordFiles(FileSystem& fileSystem);
   ~RecordFiles();
   RecordFiles(const RecordFiles&) = delete;
   RecordFiles& operator=(const RecordFiles&) = delete;
 
   // Opens (and, when missing, creates) the file for reading and writing
-  // under fileNumber (1-255). recordLength 1-32767, or -1 for 128.
+  // under fileNumber (1-255). recordLength 1-32767, or -1 for 128. A name
+  // that does not exist but matches a file in the same directory without
+  // regard to case (MAPONE.MAP for mapone.map) opens that file. When reading
+  // and writing is refused, the file is opened for writing only, else for
+  // reading only; the refused transfers then fail.
   void openRecordFile(const Text& name, std::int16_t fileNumber, std::int16_t recordLength,
                       std::int16_t mode, Where where = Where::current());
   // Reads length bytes (at most the record length) of record recordNumber
@@ -38,11 +47,19 @@ class RecordFiles {
   // Closes every open file. Each entry is freed before a refused close is
   // reported, so running it again after a failure comes to an end.
   void closeAllFiles(Where where = Where::current());
+  // Puts closeAllFiles in the end sequence's file list; a refused close is
+  // reported with the place of this call.
+  void registerCloseAllFiles(ProgramEnds& ends, Where where = Where::current());
 
  private:
   struct Entry;
+  // Steps 1 to 4 of a transfer: the checks, then the positioning. Gives
+  // back the file's handle.
+  int positionFor(std::int16_t fileNumber, std::int32_t recordNumber, std::int16_t length,
+                  std::size_t bufferSize, const Where& where);
+
   FileSystem& fileSystem_;
-  Entry* entries_;  // 255 entries, by file number - 1
+  std::unique_ptr<Entry[]> entries_;  // 255 entries, by file number - 1
 };
 
 }  // namespace dorvanex

@@ -38,13 +38,29 @@ std::string screenRows(const Frame& frame, int first, int last) {
 
 std::string screenText(const Frame& frame) { return screenRows(frame, 1, SCREEN_ROWS); }
 
-std::string goldenRows(std::initializer_list<std::string> rows) {
+std::string goldenRows(std::initializer_list<std::string> rows) { return goldenRows(std::vector<std::string>(rows)); }
+
+std::string goldenRows(const std::vector<std::string>& rows) {
   std::string out;
   for (const std::string& row : rows) {
     out += row;
     out.append(SCREEN_COLUMNS > utf8Length(row) ? SCREEN_COLUMNS - utf8Length(row) : 0, ' ');
     out += "|\n";
   }
+  return out;
+}
+
+std::string goldenSource(const Frame& frame, int first, int last) {
+  std::string out = "goldenRows({\n";
+  for (int r = first; r <= last; ++r) {
+    out += "    \"";
+    for (char c : rowText(frame, r)) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += "\",\n";
+  }
+  out += "})\n";
   return out;
 }
 

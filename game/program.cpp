@@ -1,0 +1,49 @@
+#include "game/program.hpp"
+
+#include "console/console.hpp"
+#include "core/random.hpp"
+#include "game/game.hpp"
+#include "storage/record_file.hpp"
+
+namespace dorvanex {
+
+EndResult runDorvanex(Platform& platform, FileSystem& fileSystem) {
+  Console console(platform);
+  RecordFiles files(fileSystem);
+  ProgramEnds ends(console);
+  files.registerCloseAllFiles(ends);
+  ends.addConsoleRoutine([&console] { console.giveBack(); });
+
+  RandomGenerator random;
+  GameSession session;
+  Game game(console, files, ends, random, session);
+  return ends.run([&game] { game.run(); });
+}
+
+void Game::run() {
+  startUp();
+  Next next = mainMenu();
+  for (;;) {
+    switch (next) {
+      case Next::menu:
+        next = mainMenu();
+        break;
+      case Next::play:
+        next = play();
+        break;
+      case Next::credits:
+        next = showCredits();
+        break;
+    }
+  }
+}
+
+void Game::startUp() {
+  ends_.setReportSection(SECTION_START);
+  io_.check();
+  files_.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM);
+  io_.check();
+  loadMap(s_, files_, ends_);
+}
+
+}  // namespace dorvanex

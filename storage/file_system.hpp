@@ -1,0 +1,65 @@
+#pragma once
+// The few file calls the record files make, behind one small interface so a
+// test can put a fault-injecting wrapper between the record files and the
+// disk. No call throws: each hands back the operating system's errno, and
+// what a refusal means is decided by the record files alone.
+#include <fcntl.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvanex {
+
+struct FsResult {
+  std::int64_t value = 0;  // the handle, the new offset or the byte count
+  int error = 0;           // errno of a refused call; 0 when it succeeded
+
+  bool ok() const { return error == 0; }
+  static FsResult failed(int error) { return FsResult{-1, error}; }
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Whether the name can be handed to the operating system as a file's name
+  // at all (no NUL byte, within the length limits, not ending in "/").
+  virtual bool acceptsName(std::string_view name) const = 0;
+  // open(2) of a path relative to the working directory; flags are O_*.
+  virtual FsResult open(const std::string& path, int flags, mode_t mode) = 0;
+  virtual FsResult close(int handle) = 0;
+  // Positions at offset bytes from the start of the file.
+  virtual FsResult seek(int handle, std::uint64_t offset) = 0;
+  // One read(2) or write(2); value is the number of bytes moved.
+  virtual FsResult read(int handle, std::span<std::uint8_t> into) = 0;
+  virtual FsResult write(int handle, std::span<const std::uint8_t> from) = 0;
+  // The names in a directory, "." and ".." left out; for matching a file's
+  // name without regard to case.
+  virtual FsResult listDirectory(const std::string& path, std::vector<std::string>& names) = 0;
+};
+
+// The real calls. Paths are resolved against a directory descriptor that the
+// caller keeps open for the file system's lifetime (AT_FDCWD: the process's
+// working directory), so tests can work in a folder of their own.
+class PosixFileSystem final : public FileSystem {
+ public:
+  explicit PosixFileSystem(int directory = AT_FDCWD) : directory_(directory) {}
+
+  bool acceptsName(std::string_view name) const override;
+  FsResult open(const std::string& path, int flags, mode_t mode) override;
+  FsResult close(int handle) override;
+  FsResult seek(int handle, std::uint64_t offset) override;
+  FsResult read(int handle, std::span<std::uint8_t> into) override;
+  FsResult write(int handle, std::span<const std::uint8_t> from) override;
+  FsResult listDirectory(const std::string& path, std::vector<std::string>& names) override;
+
+ private:
+  int directory_;
+};
+
+}  // namespace dorvanex

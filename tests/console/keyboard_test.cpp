@@ -1,0 +1,136 @@
+#include "console/keyboard.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "core/program_end.hpp"
+#include "platform/memory_platform.hpp"
+
+namespace dorvanex {
+namespace {
+
+using std::chrono::seconds;
+
+Text bytes(std::initializer_list<int> codes) {
+  Text text;
+  for (int code : codes) text.append(static_cast<std::uint8_t>(code));
+  return text;
+}
+
+TEST(KeyText, OfEachKindOfKey) {
+  struct Case {
+    InputEvent key;
+    Text text;
+  } cases[] = {
+      {InputEvent::charKey('w'), "w"},
+      {InputEvent::charKey('W'), "W"},
+      {InputEvent::charKey(3), bytes({3})},      // Ctrl+C is a key like any other here
+      {InputEvent::charKey(13), bytes({13})},
+      {InputEvent::charKey(255), bytes({255})},
+      {InputEvent::charKey(252), bytes({252})},
+      {InputEvent::charKey(253), Text()},        // dropped
+      {InputEvent::extendedKey(72), bytes({0, 72})},
+      {InputEvent::extendedKey(83), bytes({0, 83})},
+      {InputEvent::extendedKey(3), bytes({0, 3})},  // Ctrl+2
+      {InputEvent::extendedKey(129), bytes({0, 129})},
+      {InputEvent::silentKey(), Text()},          // Ctrl+Up and the like
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(keyText(c.key), c.text) << int(c.key.character) << "/" << int(c.key.extended);
+  }
+}
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  // The texts of n successive polls.
+  std::vector<Text> poll(int n) {
+    std::vector<Text> texts;
+    for (int i = 0; i < n; ++i) texts.push_back(console.pollKey());
+    return texts;
+  }
+
+  MemoryPlatform platform;
+  Console console{platform};
+};
+
+TEST_F(KeyboardTest, PollKeyNeverWaits) {
+  EXPECT_EQ(poll(3), std::vector<Text>(3, Text()));
+  EXPECT_EQ(platform.waitCount(), 0);
+  // A key due later is not there yet, and polling does not wait for it.
+  platform.pressAt(seconds(1), InputEvent::charKey('w'));
+  EXPECT_EQ(console.pollKey(), Text());
+  EXPECT_EQ(platform.waitCount(), 0);
+  EXPECT_EQ(platform.now(), Instant{0});
+}
+
+TEST_F(KeyboardTest, DroppedKeysYieldOneEmptyPollEach) {
+  platform.type("w");
+  platform.press(InputEvent::charKey(253));
+  platform.type("a");
+  platform.press(InputEvent::silentKey());
+  platform.press(InputEvent::silentKey());
+  platform.pressExtended(72);
+  EXPECT_EQ(poll(7), (std::vector<Text>{"w", "", "a", "", "", bytes({0, 72}), ""}));
+}
+
+TEST_F(KeyboardTest, ABurstOfKeysIsKeptInOrder) {
+  std::string burst;
+  for (int i = 0; i < 1000; ++i) burst.push_back(static_cast<char>('a' + i % 26));
+  platform.type(burst);
+  std::string polled;
+  for (int i = 0; i < 1000; ++i) polled += console.pollKey().str();
+  EXPECT_EQ(polled, burst);
+  EXPECT_EQ(console.pollKey(), Text());
+}
+
+TEST_F(KeyboardTest, PauseHoldsUntilAnOrdinaryKeyWhichIsConsumed) {
+  // Insert does not end a pause; the x does, and neither reaches the queue.
+  platform.type("a");
+  platform.pressPause();
+  platform.pressAt(seconds(1), InputEvent::extendedKey(82, false));
+  platform.pressAt(seconds(2), InputEvent::charKey('x'));
+  platform.pressAt(seconds(3), InputEvent::charKey('b'));
+
+  EXPECT_EQ(console.pollKey(), Text("a"));
+  EXPECT_EQ(console.keyboard().queued(), 0u);  // the pause key is not a key
+  console.statementCheck();
+  EXPECT_EQ(platform.now(), seconds(2));
+  EXPECT_EQ(console.pollKey(), Text());
+  console.pauseFor(seconds(2));
+  EXPECT_EQ(poll(2), (std::vector<Text>{"b", ""}));
+}
+
+TEST_F(KeyboardTest, BreakDuringAPauseOnlyEndsThePause) {
+  platform.pressPause();
+  platform.pressAt(seconds(1), InputEvent::of(InputEvent::Kind::breakKey));
+  platform.pressAt(seconds(2), InputEvent::charKey('b'));
+  console.pollKey();
+  console.statementCheck();  // returns: the break ended the pause
+  EXPECT_EQ(platform.now(), seconds(1));
+  console.pauseFor(seconds(5));
+  EXPECT_EQ(console.pollKey(), Text("b"));
+
+  platform.pressBreak();
+  console.pollKey();
+  EXPECT_EQ(console.keyboard().queued(), 0u);  // the break key is not a key
+  try {
+    console.statementCheck();
+    FAIL() << "a break outside a pause must end the program";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.mark, EndMark::breakKey);
+  }
+}
+
+TEST_F(KeyboardTest, StatementCheckWithNothingPendingChangesNothing) {
+  platform.type("ab");
+  console.statementCheck();
+  EXPECT_EQ(platform.waitCount(), 0);
+  EXPECT_EQ(poll(3), (std::vector<Text>{"a", "b", ""}));
+}
+
+}  // namespace
+}  // namespace dorvanex

@@ -1,0 +1,72 @@
+// Failures of the map file, each named with the section of the game that
+// was running: start-up and every reload 1, the game and its end 2.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "game/game.hpp"
+#include "tests/game/scenario.hpp"
+
+namespace dorvanex::testing {
+namespace {
+
+using Call = FaultyFileSystem::Call;
+
+TEST(GameFailures, EachFileFailureNamesTheSectionItCameFrom) {
+  struct Case {
+    const char* name;
+    Call call;
+    int nth;
+    FailureNumber failure;
+    std::uint16_t section;
+  } cases[] = {
+      {"the open at start-up", Call::open, 1, DEVICE_IO_ERROR, 1},
+      {"the first loadMap", Call::read, 1, DEVICE_IO_ERROR, 1},
+      {"the loadMap after a game", Call::read, 2, DEVICE_IO_ERROR, 1},
+      {"saveMap of a new high score", Call::write, 1, DEVICE_FAULT, 2},  // EIO on a write: a write fault
+  };
+  for (const Case& c : cases) {
+    Scenario scenario;
+    MapSpec spec = openMaze(2, 2, 9, 29);
+    spec.dotCount = 0;  // every game is won at once, with a new high score
+    scenario.writeMap(spec);
+    const auto before = scenario.readFile();
+    scenario.platform.setStreams(true, false);
+    Driver driver(scenario.platform, TICK_PAUSE);
+    driver.when(15, "?>?", "1\r").when(18, "YOUR INITIALS>?", "MT\rk");
+
+    const EndResult result = scenario.run([&](FaultyFileSystem& fs) { fs.failCall(c.call, c.nth, EIO); });
+
+    EXPECT_EQ(result.mark, EndMark::failure) << c.name;
+    ASSERT_EQ(result.failures.size(), 1u) << c.name;
+    EXPECT_EQ(result.failures[0].number, c.failure) << c.name;
+    EXPECT_EQ(result.failures[0].section, c.section) << c.name;
+    const std::string report = scenario.platform.standardOutput();
+    EXPECT_NE(report.find(std::string(failureMessage(c.failure)) + " in line " + std::to_string(c.section) +
+                          " of module DORVANEX at address "),
+              std::string::npos)
+        << c.name << ": " << report;
+    // A refused write leaves the file as it was.
+    if (c.call == Call::write) {
+      EXPECT_EQ(scenario.readFile(), before) << c.name;
+    }
+  }
+}
+
+TEST(GameFailures, TwoFailingPlacesNeverShareAnAddress) {
+  // The same failure from two different calls of the game: the open at
+  // start-up and the read in loadMap.
+  std::vector<std::uint16_t> offsets;
+  for (Call call : {Call::open, Call::read}) {
+    Scenario scenario;
+    scenario.writeMap(openMaze(2, 2, 9, 29));
+    scenario.platform.setStreams(true, false);
+    const EndResult result = scenario.run([&](FaultyFileSystem& fs) { fs.failCall(call, 1, EIO); });
+    ASSERT_EQ(result.failures.size(), 1u);
+    offsets.push_back(result.failures[0].place.offset);
+  }
+  EXPECT_NE(offsets[0], offsets[1]);
+}
+
+}  // namespace
+}  // namespace dorvanex::testing

@@ -1,0 +1,191 @@
+// Whole runs of the program on the in-memory terminal: menus, games and
+// their ends, checked on the screen and in the map file's bytes.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "game/game.hpp"
+#include "tests/game/scenario.hpp"
+
+namespace dorvanex::testing {
+namespace {
+
+const std::string MENU_ROW_15 = "?>?";
+
+// A maze with a corridor along row 2 and the chaser far away in the corner.
+MapSpec corridorMaze() {
+  MapSpec spec;
+  spec.rows = {
+      "##############################",
+      "#C..                         #",
+      "# ########################## #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                           G#",
+      "##############################",
+  };
+  spec.name = "CORRIDOR";
+  spec.initials = "OLD  ";
+  spec.highScore = 100;
+  return spec;
+}
+
+TEST(GameScenario, MenuShowsTheRecordAndChoiceSevenEndsLeavingItOnScreen) {
+  Scenario scenario;
+  MapSpec spec = corridorMaze();
+  spec.name = "THE LONG HALL";
+  spec.highScore = 212;
+  spec.initials = "MT";
+  scenario.writeMap(spec);
+  const auto before = scenario.readFile();
+  scenario.platform.type("7\r");
+
+  const EndResult result = scenario.run();
+
+  EXPECT_EQ(result.mark, EndMark::none);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(screenRows(scenario.platform.frame(), 1, 16),
+            goldenRows({
+                "WELCOME TO DORVANEX",
+                "BY MIRELA TOVSKA",
+                "",
+                "MAP NAME: THE LONG HALL",
+                "THE HIGH SCORE IS HELD BY: MT",
+                "THE HIGH SCORE IS:  212",
+                "SELECT DIFFICULTY!",
+                "1>EASY",
+                "2>MEDIUM",
+                "3>HARD",
+                "4>EXTREME",
+                "5>IMPOSSIBLE",
+                "6>CREDITS",
+                "7>EXIT",
+                "?>? 7",
+                "",
+            }));
+  EXPECT_EQ(scenario.platform.frame().cursorRow, 16);
+  EXPECT_EQ(scenario.platform.frame().cursorColumn, 1);
+  EXPECT_TRUE(scenario.platform.givenBack());
+  EXPECT_EQ(scenario.readFile(), before);
+  EXPECT_EQ(scenario.platform.standardOutput(), "");
+}
+
+TEST(GameScenario, TheChaserFollowsTheGeneratorsScheduleOnTheFirstGame) {
+  struct Case {
+    const char* choice;
+    std::vector<int> steps;  // ticks 1-12 in which the chaser steps
+  } cases[] = {
+      {"1", {7, 11}},
+      {"2", {7, 11}},
+      {"3", {4, 5, 7, 11, 12}},
+      {"5", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"4.0", {1, 2, 3, 4, 5, 7, 10, 11, 12}},  // a number, not a text: 4.0 is choice 4
+  };
+  for (const Case& c : cases) {
+    Scenario scenario;
+    scenario.writeMap(openMaze(2, 2, 9, 29));
+    scenario.platform.setStreams(true, false);
+    Driver driver(scenario.platform, TICK_PAUSE);
+    scenario.platform.type(std::string(c.choice) + "\r");
+    driver.atTick(13, [](MemoryPlatform& p) { p.pressBreak(); });
+
+    const EndResult result = scenario.run();
+
+    EXPECT_EQ(result.mark, EndMark::breakKey) << c.choice;
+    EXPECT_EQ(driver.chaserStepTicks(), c.steps) << c.choice;
+  }
+}
+
+TEST(GameScenario, WonGameWithNewHighScoreStoresFiveInitialsAndOnlyThoseBytes) {
+  Scenario scenario;
+  MapSpec spec = corridorMaze();
+  spec.dotCount = 2;
+  scenario.writeMap(spec);
+  const std::vector<std::uint8_t> before = *scenario.readFile();
+  Driver driver(scenario.platform, TICK_PAUSE);
+  Frame atPrompt;
+  driver.when(15, MENU_ROW_15, "2\rdd")
+      .when(18, "YOUR INITIALS>?", [&](MemoryPlatform& p) {
+        atPrompt = p.frame();
+        p.type("ABCDEFG\r");
+      })
+      .when(18, "ABCDEFG", "x")  // the key wait after the write
+      .when(15, MENU_ROW_15, "7\r");
+
+  const EndResult result = scenario.run();
+
+  EXPECT_EQ(result.mark, EndMark::none) << screenText(scenario.platform.frame());
+  EXPECT_EQ(screenRows(atPrompt, 15, 18), goldenRows({
+                                              "YOU HAVE WON!",
+                                              "SCORE IS:  212",
+                                              "NEW HIGHSCORE",
+                                              "YOUR INITIALS>?",
+                                          }));
+  // The wait's key was taken: the menu line read only the 7.
+  EXPECT_EQ(rowText(scenario.platform.frame(), 5), "THE HIGH SCORE IS HELD BY: ABCDE");
+  EXPECT_EQ(rowText(scenario.platform.frame(), 6), "THE HIGH SCORE IS:  212");
+  const std::vector<std::uint8_t> after = *scenario.readFile();
+  ASSERT_EQ(after.size(), before.size());
+  std::vector<std::uint8_t> expected = before;
+  expected[38] = 212;
+  expected[39] = 0;
+  for (int i = 0; i < 5; ++i) expected[40 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>("ABCDE"[i]);
+  EXPECT_EQ(after, expected);
+}
+
+TEST(GameScenario, AnEqualScoreIsNoNewHighScore) {
+  Scenario scenario;
+  MapSpec spec = corridorMaze();
+  spec.dotCount = 2;
+  spec.highScore = 212;
+  scenario.writeMap(spec);
+  const auto before = scenario.readFile();
+  Driver driver(scenario.platform, TICK_PAUSE);
+  driver.when(15, MENU_ROW_15, "2\rdd").when(15, MENU_ROW_15, "7\r");
+
+  const EndResult result = scenario.run();
+
+  EXPECT_EQ(result.mark, EndMark::none);
+  EXPECT_TRUE(driver.scriptDone());
+  EXPECT_EQ(scenario.readFile(), before);
+  // No initials prompt was ever shown.
+  for (const Frame& f : driver.frames()) EXPECT_EQ(rowText(f, 18), "");
+}
+
+TEST(GameScenario, CaughtGameScoresEatenDotsAndCanSetAHighScore) {
+  Scenario scenario;
+  MapSpec spec = openMaze(5, 10, 5, 14);
+  spec.highScore = -1;
+  scenario.writeMap(spec);
+  Driver driver(scenario.platform, TICK_PAUSE);
+  Frame atPrompt;
+  // Choice 9 keeps the settings of the first game: multiplier 0, so the
+  // score is 0, which beats only a negative stored score.
+  driver.when(15, MENU_ROW_15, "9\rdddd")
+      .when(18, "YOUR INITIALS>?", [&](MemoryPlatform& p) {
+        atPrompt = p.frame();
+        p.type("\r");
+      })
+      .when(18, "YOUR INITIALS>?", "q")
+      .when(15, MENU_ROW_15, "7\r");
+
+  const EndResult result = scenario.run();
+
+  EXPECT_EQ(result.mark, EndMark::none) << screenText(scenario.platform.frame());
+  EXPECT_EQ(rowText(atPrompt, 15), "YOU HAVE BEEN CAUGHT!");
+  EXPECT_EQ(rowText(atPrompt, 16), "SCORE IS:  0");
+  // Three dots eaten walking into a chaser that never moves; the catch is
+  // seen by the fifth tick's test, after its drawing put "G" over "C".
+  EXPECT_EQ(driver.ticks(), 4);
+  EXPECT_EQ(findOnMaze(atPrompt, 'G'), (Position{5, 14}));
+  EXPECT_EQ(findOnMaze(atPrompt, 'C'), std::nullopt);
+  const auto after = *scenario.readFile();
+  EXPECT_EQ(std::string(after.begin() + 40, after.begin() + 45), "     ");  // an empty entry: five blanks
+  EXPECT_EQ(after[38], 0);
+}
+
+}  // namespace
+}  // namespace dorvanex::testing

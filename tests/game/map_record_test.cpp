@@ -1,0 +1,190 @@
+#include "game/map_record.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "core/program_end.hpp"
+#include "game/session.hpp"
+#include "storage/faulty_file_system.hpp"
+#include "storage/record_file.hpp"
+#include "tests/storage/temp_folder.hpp"
+
+namespace dorvanex {
+namespace {
+
+using testing::patternBytes;
+using testing::TempFolder;
+using Bytes = std::vector<std::uint8_t>;
+
+template <std::size_t N>
+void setField(FixedText<N>& field, std::string_view text) {
+  assignFixedText(field, Text(text));
+}
+
+TEST(MapRecord, FieldsSitAtTheirOffsetsLittleEndian) {
+  MapRecord record;
+  record.playerStartRow = 0x0102;
+  record.playerStartCol = -2;
+  record.chaserStartRow = 0x7F03;
+  record.chaserStartCol = INT16_MIN;
+  setField(record.mapName, "NAME");
+  record.highScore = 0x1234;
+  setField(record.highScoreInitials, "ABCDE");
+  record.dotCount = -0x0101;
+  for (int k = 0; k < MAZE_ROWS; ++k) setField(record.storedRows[k], std::string(30, static_cast<char>('a' + k)));
+
+  const MapRecordBytes bytes = encodeMapRecord(record);
+  const auto at = [&](std::size_t offset, std::size_t n) { return Bytes(bytes.begin() + offset, bytes.begin() + offset + n); };
+  EXPECT_EQ(at(0, 2), (Bytes{0x02, 0x01}));
+  EXPECT_EQ(at(2, 2), (Bytes{0xFE, 0xFF}));
+  EXPECT_EQ(at(4, 2), (Bytes{0x03, 0x7F}));
+  EXPECT_EQ(at(6, 2), (Bytes{0x00, 0x80}));
+  Bytes name = {'N', 'A', 'M', 'E'};
+  name.resize(30, ' ');
+  EXPECT_EQ(at(8, 30), name);
+  EXPECT_EQ(at(38, 2), (Bytes{0x34, 0x12}));
+  EXPECT_EQ(at(40, 5), (Bytes{'A', 'B', 'C', 'D', 'E'}));
+  EXPECT_EQ(at(45, 2), (Bytes{0xFF, 0xFE}));
+  for (std::size_t k = 0; k < 10; ++k) EXPECT_EQ(at(47 + 30 * k, 30), Bytes(30, 'a' + k)) << k;
+}
+
+TEST(MapRecord, EveryByteSurvivesARoundTrip) {
+  for (const unsigned seed : {0u, 1u, 2u}) {
+    const Bytes pattern = patternBytes(MAP_RECORD_LENGTH, seed);
+    MapRecordBytes bytes;
+    std::copy(pattern.begin(), pattern.end(), bytes.begin());
+    EXPECT_EQ(encodeMapRecord(decodeMapRecord(bytes)), bytes) << seed;
+  }
+  MapRecordBytes allSet;
+  allSet.fill(0xFF);
+  const MapRecord decoded = decodeMapRecord(allSet);
+  EXPECT_EQ(decoded.dotCount, -1);
+  EXPECT_EQ(encodeMapRecord(decoded), allSet);
+}
+
+TEST(GameSession, EveryMemberIsZeroAtStart) {
+  const GameSession session;
+  EXPECT_EQ(encodeMapRecord(session.mapRecord), MapRecordBytes{});
+  EXPECT_EQ(session.mapRows.lower(), 0);
+  EXPECT_EQ(session.mapRows.upper(), 10);
+  for (std::int16_t k = 0; k <= 10; ++k) EXPECT_TRUE(session.mapRows.entry(k).empty()) << k;
+  for (const Single number : {session.menuChoice, session.moveChance, session.scoreMultiplier, session.playerRow,
+                              session.playerCol, session.chaserRow, session.chaserCol, session.dotsLeft, session.score,
+                              session.savedRow, session.savedCol}) {
+    EXPECT_EQ(number.value(), 0.0f);
+  }
+  EXPECT_TRUE(session.initialsEntry.empty());
+  EXPECT_TRUE(session.lastKey.empty());
+}
+
+class NoConsole : public EndIo {
+ public:
+  bool bothStreamsAreConsole() override { return false; }
+  void writeStandardOutput(std::string_view) override {}
+  void discardTypeAhead() override {}
+  void shortPause() override {}
+  void waitKeyPress() override {}
+};
+
+// The map file of a test: the game's file, in a folder of its own.
+class MapFileTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  PosixFileSystem posix{folder.fd()};
+  FaultyFileSystem fs{posix};
+  RecordFiles files{fs};
+  NoConsole io;
+  ProgramEnds ends{io};
+  GameSession session;
+
+  void openMap() { files.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM); }
+  Bytes onDisk() const { return folder.readFile(MAP_FILE_NAME).value_or(Bytes{}); }
+};
+
+TEST_F(MapFileTest, LoadMapFillsTheRecordAndTenWorkingRows) {
+  Bytes file = patternBytes(MAP_RECORD_LENGTH, 4);
+  std::fill(file.begin() + 47, file.begin() + 77, 0);  // a row of zero bytes stays 30 long
+  file[106] = ' ';
+  folder.writeFile(MAP_FILE_NAME, file);
+  openMap();
+  ends.setReportSection(2);
+  loadMap(session, files, ends);
+
+  EXPECT_EQ(ends.reportSection(), 1);
+  const MapRecordBytes encoded = encodeMapRecord(session.mapRecord);
+  EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), file);
+  EXPECT_TRUE(session.mapRows.entry(0).empty());
+  for (std::int16_t k = 1; k <= 10; ++k) {
+    const auto from = file.begin() + 47 + 30 * (k - 1);
+    EXPECT_EQ(session.mapRows.entry(k), Text(std::span<const std::uint8_t>(&*from, 30))) << k;
+  }
+
+  // Eating a dot in a working row leaves the record alone, and the next
+  // load brings every row back.
+  replaceMid(session.mapRows.entry(3), 1, 1, " ");
+  EXPECT_EQ(encodeMapRecord(session.mapRecord), encoded);
+  loadMap(session, files, ends);
+  EXPECT_EQ(session.mapRows.entry(3)[0], file[47 + 60]);
+}
+
+TEST_F(MapFileTest, MissingFileLoadsAsZerosAndStaysEmpty) {
+  openMap();
+  loadMap(session, files, ends);
+  EXPECT_EQ(session.mapRecord, MapRecord{});
+  for (std::int16_t k = 1; k <= 10; ++k) EXPECT_EQ(session.mapRows.entry(k), Text(30, 0)) << k;
+  EXPECT_EQ(folder.readFile(MAP_FILE_NAME), Bytes{});
+}
+
+// Loads, changes the high score and the initials as the game end does, saves.
+TEST_F(MapFileTest, HighScoreWriteChangesOffsets38To44AndNothingElse) {
+  for (const std::size_t size : {std::size_t{347}, std::size_t{500}, std::size_t{100}, std::size_t{0}}) {
+    SCOPED_TRACE(size);
+    TempFolder here;
+    const Bytes before = patternBytes(size, 5);
+    here.writeFile(MAP_FILE_NAME, before);
+    PosixFileSystem hereFs{here.fd()};
+    RecordFiles hereFiles{hereFs};
+    GameSession game;
+    hereFiles.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM);
+    loadMap(game, hereFiles, ends);
+    game.mapRecord.highScore = 2650;
+    assignFixedText(game.mapRecord.highScoreInitials, "JO");
+    saveMap(game, hereFiles);
+
+    Bytes expected = before;
+    if (expected.size() < 347) expected.resize(347, 0);
+    expected[38] = 2650 & 0xFF;
+    expected[39] = 2650 >> 8;
+    const Bytes initials = {'J', 'O', ' ', ' ', ' '};
+    std::copy(initials.begin(), initials.end(), expected.begin() + 40);
+    EXPECT_EQ(here.readFile(MAP_FILE_NAME), expected);
+  }
+}
+
+TEST_F(MapFileTest, FailuresNameTheSectionOfTheirPart) {
+  folder.writeFile(MAP_FILE_NAME, patternBytes(MAP_RECORD_LENGTH, 6));
+  fs.failCall(FaultyFileSystem::Call::read, 1, EIO);
+  fs.failCall(FaultyFileSystem::Call::write, 1, EIO);
+  const EndResult load = ends.run([&] {
+    openMap();
+    ends.setReportSection(2);
+    loadMap(session, files, ends);
+  });
+  ASSERT_EQ(load.failures.size(), 1u);
+  EXPECT_EQ(load.failures[0].number, DEVICE_IO_ERROR);
+  EXPECT_EQ(load.failures[0].section, 1);
+  EXPECT_EQ(load.failures[0].place.offset >> 12, sourceFileIndex("game/map_record.cpp"));
+
+  const EndResult save = ends.run([&] {
+    ends.setReportSection(2);
+    saveMap(session, files);
+  });
+  ASSERT_EQ(save.failures.size(), 1u);
+  EXPECT_EQ(save.failures[0].number, DEVICE_FAULT);
+  EXPECT_EQ(save.failures[0].section, 2);
+  EXPECT_EQ(folder.readFile(MAP_FILE_NAME), patternBytes(MAP_RECORD_LENGTH, 6));
+}
+
+}  // namespace
+}  // namespace dorvanex

@@ -1,0 +1,260 @@
+// The tick's rules, seen through whole runs: what ends a game, how the
+// player and the chaser move, and what leaving the maze does.
+#include <gtest/gtest.h>
+
+#include "game/game.hpp"
+#include "tests/game/scenario.hpp"
+
+namespace dorvanex::testing {
+namespace {
+
+const std::string MENU_ROW_15 = "?>?";
+
+// Runs a game on a map: the menu choice and the keys typed right after it,
+// a break at tick `breakAt`; standard output is not the console, so no key
+// prompt follows a failure or a break.
+struct Game {
+  Scenario scenario;
+  Driver driver{scenario.platform, TICK_PAUSE};
+  EndResult result;
+  Frame atEnd;
+
+  Game(const MapSpec& spec, const std::string& menuKeys, int breakAt = 40) {
+    scenario.writeMap(spec);
+    scenario.platform.setStreams(true, false);
+    driver.when(15, MENU_ROW_15, menuKeys)
+        .when(15, "YOU HAVE", [this](MemoryPlatform& p) {
+          atEnd = p.frame();
+          p.pressBreak();
+        });
+    driver.atTick(breakAt, [](MemoryPlatform& p) { p.pressBreak(); });
+  }
+  EndResult& run() { return result = scenario.run(); }
+};
+
+// A maze from its rows. dotCount 1 on a maze without dots keeps the game
+// going until something else ends it.
+MapSpec withRows(std::array<std::string, MAZE_ROWS> rows, std::optional<std::int16_t> dotCount = {}) {
+  MapSpec spec;
+  spec.rows = std::move(rows);
+  spec.dotCount = dotCount;
+  return spec;
+}
+
+TEST(PlayRules, DotCountZeroIsWonAtTheFirstTick) {
+  MapSpec spec = openMaze(2, 2, 9, 29);
+  spec.dotCount = 0;
+  Game game(spec, "1\r");
+  game.run();
+  EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE WON!");
+  EXPECT_EQ(game.driver.ticks(), 0);  // ended before the first pause
+  // The first draw is on the screen when the game ends.
+  EXPECT_EQ(findOnMaze(game.atEnd, 'C'), (Position{2, 2}));
+  EXPECT_EQ(findOnMaze(game.atEnd, 'G'), (Position{9, 29}));
+}
+
+TEST(PlayRules, EqualStartCellsAreCaughtAtTheFirstTick) {
+  MapSpec spec = openMaze(5, 5, 9, 9);
+  spec.highScore = -32768;  // so that the end waits and can be looked at
+  MapRecord record = buildMap(spec);
+  record.chaserStartRow = 5;
+  record.chaserStartCol = 5;
+  Game game(spec, "1\r");
+  game.scenario.writeMap(record);
+  game.run();
+  EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE BEEN CAUGHT!");
+  EXPECT_EQ(game.driver.ticks(), 0);
+  EXPECT_EQ(findOnMaze(game.atEnd, 'G'), (Position{5, 5}));  // "G" is drawn over "C"
+  EXPECT_EQ(findOnMaze(game.atEnd, 'C'), std::nullopt);
+}
+
+TEST(PlayRules, ADotUnderTheStartCellIsEatenWithoutAKey) {
+  MapSpec spec = withRows({
+      "##############################",
+      "#C                           #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                           G#",
+      "##############################",
+  });
+  spec.underPlayer = '.';
+  Game game(spec, "1\r");
+  game.run();
+  EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE WON!");
+  EXPECT_EQ(game.driver.ticks(), 1);  // eaten in tick 1, won at the start of tick 2
+}
+
+TEST(PlayRules, TheLastDotWinsEvenWhenTheChaserArrivesInTheSameTick) {
+  // The chaser (choice 5 steps every tick) reaches the player's cell in the
+  // tick the player eats the last dot: the won test comes first.
+  MapSpec spec = withRows({
+      "##############################",
+      "#C.G                         #",
+      "##############################",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "##############################",
+  });
+  Game game(spec, "5\rd");
+  game.run();
+  EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE WON!");
+  EXPECT_EQ(findOnMaze(game.atEnd, 'G'), (Position{2, 3}));
+  EXPECT_EQ(rowText(game.atEnd, 16), "SCORE IS:  2650");
+}
+
+TEST(PlayRules, CapitalsAndArrowKeysDoNotMoveThePlayer) {
+  // Choice 8 changes no setting, so the chaser never moves either.
+  Game game(openMaze(5, 10, 9, 29), "8\rWASD", 9);
+  game.driver.atTick(1, [](MemoryPlatform& p) {
+    for (std::uint8_t arrow : {72, 80, 75, 77}) p.pressExtended(arrow);
+  });
+  game.run();
+  ASSERT_EQ(game.driver.ticks(), 9);  // W A S D in ticks 1-4, the arrows in 5-8
+  for (const auto& player : game.driver.players()) EXPECT_EQ(player, (Position{5, 10}));
+  EXPECT_EQ(game.result.mark, EndMark::breakKey);
+}
+
+TEST(PlayRules, QueuedKeysAreTakenOnePerTickInOrder) {
+  Game game(openMaze(5, 10, 9, 29), "8\rdds", 6);
+  game.run();
+  const std::vector<std::optional<Position>> expected = {
+      Position{5, 10}, Position{5, 11}, Position{5, 12}, Position{6, 12}, Position{6, 12}};
+  ASSERT_GE(game.driver.players().size(), 5u);
+  EXPECT_EQ(std::vector(game.driver.players().begin(), game.driver.players().begin() + 5), expected);
+}
+
+TEST(PlayRules, AWallHoldsTheChaserWhileThePlayerStandsStill) {
+  MapSpec spec = withRows({
+      "##############################",
+      "#                            #",
+      "#    C                       #",
+      "#                            #",
+      "#    #                       #",
+      "#    G                       #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "##############################",
+  }, 1);
+  Game game(spec, "5\r", 10);
+  game.run();
+  EXPECT_EQ(game.driver.ticks(), 10);
+  for (const auto& chaser : game.driver.chasers()) EXPECT_EQ(chaser, (Position{6, 6}));
+}
+
+TEST(PlayRules, TheChaserCrossesDotsAndLeavesThem) {
+  MapSpec spec = withRows({
+      "##############################",
+      "#C                           #",
+      "#                            #",
+      "#                            #",
+      "#.                           #",
+      "#.                           #",
+      "#.                           #",
+      "#                            #",
+      "#G                           #",
+      "##############################",
+  });
+  Game game(spec, "5\r", 12);
+  game.run();
+  // Tick 3 draws the chaser on the first dot; tick 5 on the third, with the
+  // two it crossed back behind it.
+  EXPECT_EQ(game.driver.chasers()[2], (Position{7, 2}));
+  const Frame& tick5 = game.driver.frames()[4];
+  EXPECT_EQ(rowText(tick5, 5).substr(0, 2), "#G");
+  EXPECT_EQ(rowText(tick5, 6).substr(0, 2), "#.");
+  EXPECT_EQ(rowText(tick5, 7).substr(0, 2), "#.");
+  EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE BEEN CAUGHT!");
+  EXPECT_EQ(rowText(game.atEnd, 16), "SCORE IS:  2575");  // (106 - 3 dots left) x 25
+}
+
+TEST(PlayRules, PositionsLeavingTheMazeEndAsTheServicesSay) {
+  // A gap in the border lets the player out; each way out has its end.
+  struct Case {
+    const char* name;
+    std::array<std::string, MAZE_ROWS> rows;
+    std::string keys;
+    FailureNumber failure;  // 0: the game goes on (broken at tick 12)
+    Position lastPlayer;
+  } cases[] = {
+      {"row 0: the next draw fails",
+       {"# ############################", "#C                           #", "#                            #",
+        "#                            #", "#                            #", "#                            #",
+        "#                            #", "#                            #", "#                           G#",
+        "##############################"},
+       "ww",
+       ILLEGAL_FUNCTION_CALL,
+       {1, 2}},
+      {"row 11: the cell lookup fails at once",
+       {"##############################", "#                            #", "#                            #",
+        "#                            #", "#                            #", "#                            #",
+        "#                            #", "#                            #", "#C                          G#",
+        "# ############################"},
+       "ss",
+       SUBSCRIPT_OUT_OF_RANGE,
+       {10, 2}},
+      {"column 0: the cell lookup fails at once",
+       {"##############################", " C                           #", "#                            #",
+        "#                            #", "#                            #", "#                            #",
+        "#                            #", "#                            #", "#                           G#",
+        "##############################"},
+       "aa",
+       ILLEGAL_FUNCTION_CALL,
+       {2, 1}},
+      {"columns 31-80: the piece walks on the bare screen",
+       {"##############################", "#                           C ", "#                            #",
+        "#                            #", "#                            #", "#                            #",
+        "#                            #", "#                            #", "#                           G#",
+        "##############################"},
+       "dddd",
+       0,
+       {2, 33}},
+  };
+  for (const Case& c : cases) {
+    Game game(withRows(c.rows, 1), "8\r" + c.keys, 12);
+    const EndResult& result = game.run();
+    if (c.failure == 0) {
+      EXPECT_EQ(result.mark, EndMark::breakKey) << c.name;
+      // Each redraw covers columns 1-30 only: the letters drawn right of
+      // the maze are never erased.
+      EXPECT_EQ(rowText(game.driver.frames().back(), 2).substr(29), " CCC") << c.name;
+      continue;
+    }
+    ASSERT_EQ(result.failures.size(), 1u) << c.name;
+    EXPECT_EQ(result.failures[0].number, c.failure) << c.name;
+    EXPECT_EQ(result.failures[0].section, 2) << c.name;
+    EXPECT_EQ(game.driver.players().back(), c.lastPlayer) << c.name;
+  }
+}
+
+TEST(PlayRules, ColumnEightyOneFailsAtTheNextDraw) {
+  MapSpec spec = withRows({
+      "##############################",
+      "#                           C ",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                            #",
+      "#                           G#",
+      "##############################",
+  }, 1);
+  Game game(spec, "8\r" + std::string(52, 'd'), 80);
+  const EndResult& result = game.run();
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].number, ILLEGAL_FUNCTION_CALL);
+  EXPECT_EQ(game.driver.ticks(), 52);
+  EXPECT_EQ(rowText(game.driver.frames().back(), 2).substr(30), std::string(50, 'C'));
+}
+
+}  // namespace
+}  // namespace dorvanex::testing

@@ -1,0 +1,176 @@
+#pragma once
+// A whole run of the program in-process: a temporary working folder holding
+// the map file, the in-memory terminal, and what the run left behind.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/map_record.hpp"
+#include "game/program.hpp"
+#include "platform/memory_platform.hpp"
+#include "storage/faulty_file_system.hpp"
+#include "storage/file_system.hpp"
+#include "tests/support/map_builder.hpp"
+#include "tests/support/screen_text.hpp"
+
+namespace dorvanex::testing {
+
+// A piece's place on the maze as the screen shows it.
+struct Position {
+  int row = 0;
+  int column = 0;
+  friend bool operator==(const Position&, const Position&) = default;
+};
+
+class Scenario {
+ public:
+  Scenario() {
+    char pattern[] = "/tmp/dorvanex-scenario-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    directory_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+  }
+  ~Scenario() {
+    ::close(directory_);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  Scenario(const Scenario&) = delete;
+  Scenario& operator=(const Scenario&) = delete;
+
+  std::filesystem::path mapPath() const { return folder_ / MAP_FILE_NAME; }
+
+  void writeMap(const MapRecord& record) {
+    const MapRecordBytes bytes = encodeMapRecord(record);
+    writeFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  }
+  void writeMap(const MapSpec& spec) { writeMap(buildMap(spec)); }
+  void writeFile(const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(mapPath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::optional<std::vector<std::uint8_t>> readFile() const {
+    std::ifstream in(mapPath(), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+
+  EndResult run() {
+    PosixFileSystem fileSystem(directory_);
+    return runDorvanex(platform, fileSystem);
+  }
+  // A run on a file system with faults chosen by setup.
+  EndResult run(const std::function<void(FaultyFileSystem&)>& setup) {
+    PosixFileSystem fileSystem(directory_);
+    FaultyFileSystem faulty(fileSystem);
+    setup(faulty);
+    return runDorvanex(platform, faulty);
+  }
+
+  MemoryPlatform platform;
+
+ private:
+  std::filesystem::path folder_;
+  int directory_ = -1;
+};
+
+// Where a letter stands on maze rows 1-10, or nothing.
+inline std::optional<Position> findOnMaze(const Frame& frame, std::uint8_t letter) {
+  for (int r = 1; r <= MAZE_ROWS; ++r) {
+    for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
+      if (frame.cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)].glyph == letter) {
+        return Position{r, c};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace dorvanex::testing
+
+namespace dorvanex::testing {
+
+// Follows a game tick by tick: the first wait of every tick's pause sees
+// the board as that tick drew it. Steps run at chosen ticks or when the
+// screen shows a text.
+class Driver {
+ public:
+  explicit Driver(MemoryPlatform& platform, Instant tickPause) : platform_(platform), tickPause_(tickPause) {
+    platform_.onWait([this](MemoryPlatform& p) { onWait(p); });
+  }
+
+  // At the first wait of tick `tick` (counted from 1 over the whole run).
+  void atTick(int tick, std::function<void(MemoryPlatform&)> action) {
+    tickActions_.emplace_back(tick, std::move(action));
+  }
+  // The next step of a script of steps taken one after the other: once
+  // the steps before it have run, at the first wait at which `row` shows
+  // `text`.
+  Driver& when(int row, std::string text, std::function<void(MemoryPlatform&)> action) {
+    rowActions_.push_back({row, std::move(text), std::move(action)});
+    return *this;
+  }
+  // The common step: type keys once the row shows the text.
+  Driver& when(int row, std::string text, std::string keys) {
+    return when(row, std::move(text), [keys](MemoryPlatform& p) { p.type(keys); });
+  }
+  bool scriptDone() const { return next_ == rowActions_.size(); }
+
+  int ticks() const { return static_cast<int>(players_.size()); }
+  // The board as drawn in each tick, from tick 1.
+  const std::vector<std::optional<Position>>& players() const { return players_; }
+  const std::vector<std::optional<Position>>& chasers() const { return chasers_; }
+  const std::vector<Frame>& frames() const { return frames_; }
+
+  // The ticks in which the chaser stepped (seen in the next tick's drawing).
+  std::vector<int> chaserStepTicks() const {
+    std::vector<int> steps;
+    for (std::size_t k = 1; k < chasers_.size(); ++k) {
+      if (chasers_[k] != chasers_[k - 1]) steps.push_back(static_cast<int>(k));
+    }
+    return steps;
+  }
+
+ private:
+  void onWait(MemoryPlatform& p) {
+    const std::optional<Instant> deadline = p.waitDeadline();
+    if (deadline && *deadline - p.now() == tickPause_) {
+      players_.push_back(findOnMaze(p.frame(), 'C'));
+      chasers_.push_back(findOnMaze(p.frame(), 'G'));
+      frames_.push_back(p.frame());
+      for (auto& [tick, action] : tickActions_) {
+        if (tick == ticks()) action(p);
+      }
+    }
+    // One step a wait: the frame is that of this wait, so a second step
+    // with the same trigger waits for the screen to show it again.
+    if (next_ < rowActions_.size() &&
+           rowText(p.frame(), rowActions_[next_].row).find(rowActions_[next_].text) != std::string::npos) {
+      rowActions_[next_++].action(p);
+    }
+  }
+
+  struct RowAction {
+    int row;
+    std::string text;
+    std::function<void(MemoryPlatform&)> action;
+  };
+
+  MemoryPlatform& platform_;
+  Instant tickPause_;
+  std::vector<std::pair<int, std::function<void(MemoryPlatform&)>>> tickActions_;
+  std::vector<RowAction> rowActions_;
+  std::size_t next_ = 0;
+  std::vector<std::optional<Position>> players_;
+  std::vector<std::optional<Position>> chasers_;
+  std::vector<Frame> frames_;
+};
+
+}  // namespace dorvanex::testing

@@ -1,0 +1,29 @@
+#pragma once
+// Test maps from text: ten rows of 30 characters where "C" and "G" mark the
+// start cells (stored as blanks unless told otherwise), the dot count
+// counted from the rows unless given.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "game/map_record.hpp"
+
+namespace dorvanex::testing {
+
+struct MapSpec {
+  std::array<std::string, MAZE_ROWS> rows;
+  std::string name = "TEST MAZE";
+  std::string initials = "NOBOD";
+  std::int16_t highScore = 0;
+  std::optional<std::int16_t> dotCount;
+  // What the start cells hold in the stored rows.
+  char underPlayer = ' ';
+  char underChaser = ' ';
+};
+
+MapRecord buildMap(const MapSpec& spec);
+
+// A closed 10 x 30 maze with every inner cell a dot but the two start cells.
+MapSpec openMaze(int playerRow, int playerCol, int chaserRow, int chaserCol);
+
+}  // namespace dorvanex::testing

@@ -1,0 +1,336 @@
+#include "tools/map_tool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+#include "tests/storage/temp_folder.hpp"
+
+namespace dorvanex::maptool {
+namespace {
+
+using testing::TempFolder;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::vector<std::string> GOOD_ROWS = {
+    "##############################",  //
+    "#C...........................#",  //
+    "#.####.####.######.####.####.#",  //
+    "#.####.####.######.####.####.#",  //
+    "#.............##.............#",  //
+    "#.#######.###    ###.#######.#",  //
+    "#.#######.###    ###.#######.#",  //
+    "#.#######.####..####.#######.#",  //
+    "#...........................g#",  //
+    "##############################",
+};
+constexpr int GOOD_DOTS = 107;  // 106 and the one under g
+
+std::string sourceWith(const std::string& header, std::vector<std::string> rows = GOOD_ROWS) {
+  std::string text = header + "maze:\n";
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+const std::string GOOD_HEADER = "; a test maze\nname: TEST MAZE\nhigh-score: 120\ninitials: AB\n";
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun tool(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int status = runMapTool(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string rowText(const MapRecord& record, int row) {
+  return std::string(readFixedText(record.storedRows[static_cast<std::size_t>(row - 1)]).view());
+}
+
+TEST(MapTool, BuildsAGoodSourceIntoOneRecord) {
+  TempFolder folder;
+  folder.writeFile("maze.txt", [] {
+    const std::string text = sourceWith(GOOD_HEADER);
+    return Bytes(text.begin(), text.end());
+  }());
+  const std::string map = folder.path() + "/maze.map";
+  const ToolRun built = tool({"build", folder.path() + "/maze.txt", "-o", map});
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.err, "") << "a good map gives no warnings";
+
+  const Bytes bytes = *folder.readFile("maze.map");
+  ASSERT_EQ(bytes.size(), 347u);
+  const MapRecord record = decodeMapRecord(std::span<const std::uint8_t, 347>(bytes.data(), 347));
+  EXPECT_EQ(readFixedText(record.mapName), Text("TEST MAZE                     "));
+  EXPECT_EQ(record.highScore, 120);
+  EXPECT_EQ(readFixedText(record.highScoreInitials), Text("AB   "));
+  EXPECT_EQ(record.dotCount, GOOD_DOTS);
+  EXPECT_EQ((std::pair<int, int>{record.playerStartRow, record.playerStartCol}), (std::pair<int, int>{2, 2}));
+  EXPECT_EQ((std::pair<int, int>{record.chaserStartRow, record.chaserStartCol}), (std::pair<int, int>{9, 29}));
+  EXPECT_EQ(rowText(record, 2), "# ...........................#");
+  EXPECT_EQ(rowText(record, 9), "#............................#");
+  for (int row : {1, 3, 6, 10}) EXPECT_EQ(rowText(record, row), GOOD_ROWS[static_cast<std::size_t>(row - 1)]);
+
+  const ToolRun checked = tool({"check", map});
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.out, map + ": a good map\n");
+}
+
+TEST(MapTool, StartMarksKeysAndDefaults) {
+  std::vector<std::string> byKey = GOOD_ROWS;
+  byKey[1][1] = '.';
+  byKey[8][28] = ' ';
+  struct Case {
+    const char* what;
+    std::string source;
+    int playerRow, playerCol;
+    char underPlayer;
+    int chaserRow, chaserCol;
+    char underChaser;
+    int dotCount;
+  } cases[] = {
+      {"marks", sourceWith(GOOD_HEADER), 2, 2, ' ', 9, 29, '.', GOOD_DOTS},
+      {"by number", sourceWith("name: K\nplayer: 2 2\nchaser: 9 29\n", byKey), 2, 2, '.', 9, 29, ' ', 107},
+      {"outside, by number", sourceWith("name: K\nplayer: 0 -1\nchaser: 11 31\n", byKey), 0, -1, 0, 11, 31, 0,
+       107},
+      {"dot count given", sourceWith("name: K\ndot-count: -7\n"), 2, 2, ' ', 9, 29, '.', -7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ParsedSource parsed = parseMapSource(c.source);
+    ASSERT_TRUE(parsed.record) << parsed.error;
+    const MapRecord& r = *parsed.record;
+    EXPECT_EQ(r.playerStartRow, c.playerRow);
+    EXPECT_EQ(r.playerStartCol, c.playerCol);
+    EXPECT_EQ(r.chaserStartRow, c.chaserRow);
+    EXPECT_EQ(r.chaserStartCol, c.chaserCol);
+    if (c.underPlayer) {
+      EXPECT_EQ(rowText(r, c.playerRow)[static_cast<std::size_t>(c.playerCol - 1)], c.underPlayer);
+    }
+    if (c.underChaser) {
+      EXPECT_EQ(rowText(r, c.chaserRow)[static_cast<std::size_t>(c.chaserCol - 1)], c.underChaser);
+    }
+    EXPECT_EQ(r.dotCount, c.dotCount);
+  }
+
+  const ParsedSource plain = parseMapSource(sourceWith("name: \\x01A\\\\\\xfF\r\n"));
+  ASSERT_TRUE(plain.record) << plain.error;
+  EXPECT_EQ(readFixedText(plain.record->mapName).str().substr(0, 5), std::string("\x01" "A\\\xFF ", 5));
+  EXPECT_EQ(readFixedText(plain.record->highScoreInitials), Text("     ")) << "no initials: blanks";
+  EXPECT_EQ(plain.record->highScore, 0);
+}
+
+TEST(MapTool, BadSourcesAreRefusedWithTheirLine) {
+  std::vector<std::string> shortRow = GOOD_ROWS, longRow = GOOD_ROWS, tabRow = GOOD_ROWS, twoPlayers = GOOD_ROWS,
+                           noChaser = GOOD_ROWS;
+  shortRow[3].pop_back();
+  longRow[4] += "#";
+  tabRow[5][14] = '\t';
+  twoPlayers[3][1] = 'c';
+  noChaser[8][28] = '.';
+  const std::vector<std::string> nineRows(GOOD_ROWS.begin(), GOOD_ROWS.end() - 1);
+  struct Case {
+    std::string source;
+    int line;
+    const char* message;  // a part of it
+  } cases[] = {
+      {sourceWith(""), 0, "no name"},
+      {"name: X\n", 0, "no maze"},
+      {sourceWith("name: X\n", nineRows), 2, "the maze has 9 rows"},
+      {sourceWith("name: X\n", shortRow), 6, "maze row 4 has 29 characters"},
+      {sourceWith("name: X\n", longRow), 7, "maze row 5 has 31 characters"},
+      {sourceWith("name: X\n", tabRow), 8, "a tab in a maze row"},
+      {sourceWith("name: X\n", twoPlayers), 6, "a second start cell for the player (the first is on line 4)"},
+      {sourceWith("name: X\nplayer: 3 3\n"), 5, "a second start cell for the player (the first is on line 2)"},
+      {sourceWith("name: X\n", noChaser), 0, "no start cell for the chaser"},
+      {sourceWith("name: X\nhigh-score: lots\n"), 2, "high-score must be a whole number"},
+      {sourceWith("name: X\nhigh-score: 32768\n"), 2, "high-score must be a whole number from -32768 to 32767"},
+      {sourceWith("name: X\ndot-count: 1.5\n"), 2, "dot-count must be a whole number"},
+      {sourceWith("name: X\nplayer: 3\n"), 2, "player takes a row and a column"},
+      {sourceWith("name: X\ninitials: ABCDEF\n"), 2, "initials: 6 characters, but at most 5 fit"},
+      {sourceWith("name: " + std::string(31, 'N') + "\n"), 1, "name: 31 characters, but at most 30 fit"},
+      {sourceWith("name: A\\q\n"), 1, "starts \\xHH"},
+      {sourceWith("name: A\\x4\n"), 1, "starts \\xHH"},
+      {sourceWith("name: X\ncolour: red\n"), 2, "unknown key \"colour\""},
+      {sourceWith("name: X\nname: Y\n"), 2, "\"name\" again (first on line 1)"},
+      {sourceWith("name: Caf\xC3\xA9\n"), 1, "column 10: byte 0xC3 is not plain ASCII"},
+      {sourceWith("name: X\n") + "; a comment is fine\n\nmore\n", 15, "text after the ten maze rows"},
+      {sourceWith("name: X\nthis line\n"), 2, "expected \"key: value\" or \"maze:\""},
+  };
+  for (const Case& c : cases) {
+    const ParsedSource parsed = parseMapSource(c.source);
+    EXPECT_FALSE(parsed.record) << c.message;
+    EXPECT_EQ(parsed.line, c.line) << c.message;
+    EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+  }
+}
+
+TEST(MapTool, FailedBuildLeavesTheOldFileAlone) {
+  TempFolder folder;
+  const Bytes old = testing::patternBytes(347, 1);
+  folder.writeFile("keep.map", old);
+  folder.writeFile("bad.txt", {'n', 'a', 'm', 'e', ':', '\n'});
+  const ToolRun bad = tool({"build", folder.path() + "/bad.txt", "-o", folder.path() + "/keep.map"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "dorvanex-map: " + folder.path() + "/bad.txt: no maze: add a line \"maze:\" followed by the ten rows\n");
+  EXPECT_EQ(folder.readFile("keep.map"), old);
+
+  const std::string text = sourceWith(GOOD_HEADER);
+  folder.writeFile("good.txt", Bytes(text.begin(), text.end()));
+  const ToolRun nowhere = tool({"build", folder.path() + "/good.txt", "-o", folder.path() + "/no/such.map"});
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_NE(nowhere.err.find("no/such.map: No such file or directory"), std::string::npos) << nowhere.err;
+  folder.makeFolder("taken.map");
+  EXPECT_EQ(tool({"build", folder.path() + "/good.txt", "-o", folder.path() + "/taken.map"}).status, 1);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"bad.txt", "good.txt", "keep.map", "taken.map"}))
+      << "no temporary file is left behind";
+}
+
+MapRecordBytes goodBytes() {
+  const ParsedSource parsed = parseMapSource(sourceWith(GOOD_HEADER + "dot-count: 107\n"));
+  return encodeMapRecord(*parsed.record);
+}
+
+TEST(MapTool, CheckReportsEachProblemThatWouldSpoilAGame) {
+  const auto set = [](MapRecordBytes& b, std::size_t at, std::int16_t v) {
+    b[at] = static_cast<std::uint8_t>(v & 0xFF);
+    b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+  };
+  const auto cell = [](int row, int col) { return static_cast<std::size_t>(47 + 30 * (row - 1) + col - 1); };
+  struct Case {
+    const char* what;
+    std::function<void(MapRecordBytes&)> spoil;
+    std::uint64_t size;
+    const char* problem;
+  } cases[] = {
+      {"gap on top", [&](auto& b) { b[cell(1, 5)] = ' '; }, 347,
+       "the border is not closed: 1 border cell is not a wall, at row 1, column 5"},
+      {"gaps at the sides", [&](auto& b) { b[cell(4, 30)] = ' ', b[cell(7, 1)] = 0; }, 347,
+       "2 border cells are not walls, the first at row 4, column 30"},
+      {"player outside", [&](auto& b) { set(b, 0, 0), set(b, 2, 0); }, 347,
+       "the player's start (row 0, column 0) is outside the maze"},
+      {"player right of the maze", [&](auto& b) { set(b, 2, 31); }, 347,
+       "the player's start (row 2, column 31) is outside the maze"},
+      {"chaser below", [&](auto& b) { set(b, 4, 11); }, 347, "the chaser's start (row 11, column 29) is outside"},
+      {"chaser on a wall", [&](auto& b) { set(b, 4, 3), set(b, 6, 3); }, 347,
+       "the chaser's start (row 3, column 3) is on a wall"},
+      {"one cell", [&](auto& b) { set(b, 4, 2), set(b, 6, 2); }, 347,
+       "the player and the chaser start on the same cell (row 2, column 2)"},
+      {"too few dots counted", [&](auto& b) { set(b, 45, 106); }, 347,
+       "the dot count is 106 but the maze has 107 dots: a game is won with dots still to eat"},
+      {"too many dots counted", [&](auto& b) { set(b, 45, 200); }, 347, "no game can be won"},
+      {"dot walled in", [&](auto& b) { b[cell(6, 2)] = '#', b[cell(8, 2)] = '#', set(b, 45, 105); }, 347,
+       "1 dot cannot be reached from the player's start, the first at row 7, column 2"},
+      {"odd name byte", [&](auto& b) { b[8 + 2] = 0x1B; }, 347,
+       "the name holds 1 byte that is not printable, the first 0x1B at position 3"},
+      {"odd initials", [&](auto& b) { b[40 + 4] = 0xFF, b[40] = 0x7F; }, 347,
+       "the initials hold 2 bytes that are not printable, the first 0x7F at position 1"},
+      {"longer file", [](auto&) {}, 400, "the file is 400 bytes long, longer than one record of 347"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapFile file{goodBytes(), c.size};
+    c.spoil(file.bytes);
+    const std::vector<std::string> problems = mapProblems(file);
+    ASSERT_EQ(problems.size(), 1u) << "one problem, and only that: " << ::testing::PrintToString(problems);
+    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+
+    TempFolder folder;
+    Bytes onDisk(file.bytes.begin(), file.bytes.end());
+    onDisk.resize(c.size, 0x23);
+    folder.writeFile("spoilt.map", onDisk);
+    const ToolRun checked = tool({"check", folder.path() + "/spoilt.map"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.out, folder.path() + "/spoilt.map: " + problems[0] + "\n");
+  }
+
+  TempFolder folder;
+  const MapRecordBytes good = goodBytes();
+  folder.writeFile("short.map", Bytes(good.begin(), good.begin() + 100));
+  const ToolRun shortFile = tool({"check", folder.path() + "/short.map"});
+  EXPECT_EQ(shortFile.status, 1);
+  EXPECT_NE(shortFile.out.find("the file is 100 bytes long, shorter than one record of 347"), std::string::npos);
+  EXPECT_NE(shortFile.out.find("the border is not closed"), std::string::npos) << "read as the game reads it";
+}
+
+TEST(MapTool, ShowMakesOddBytesVisible) {
+  MapRecordBytes bytes = goodBytes();
+  bytes[8] = 0x00;
+  bytes[9] = 0x1B;
+  bytes[10] = '"';
+  bytes[41] = 0xE9;
+  bytes[47 + 30 * 2 + 3] = 0x07;
+  TempFolder folder;
+  folder.writeFile("odd.map", Bytes(bytes.begin(), bytes.end()));
+  const ToolRun shown = tool({"show", folder.path() + "/odd.map"});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  for (const char byte : shown.out) {
+    const auto b = static_cast<unsigned char>(byte);
+    EXPECT_TRUE(b == '\n' || (b >= 32 && b <= 126)) << "raw byte " << int(b);
+  }
+  for (const char* part : {"name          \"\\x00\\x1B\\\"T MAZE", "initials      \"A\\xE9   \"", "high score    120",
+                           "dot count     107 (the maze has 107)", "player start  row 2, column 2",
+                           "chaser start  row 9, column 29", "           3  #.#?##.####.######.####.####.#\n",
+                           "row 3, column 4 holds 0x07", "file          347 bytes\n"}) {
+    EXPECT_NE(shown.out.find(part), std::string::npos) << part << "\n" << shown.out;
+  }
+}
+
+TEST(MapTool, CommandLine) {
+  TempFolder folder;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    bool onOut;
+    const char* part;
+  } cases[] = {
+      {{}, 2, false, "no command"},
+      {{"--help"}, 0, true, "usage: dorvanex-map build SOURCE.txt -o FILE"},
+      {{"build", "--help"}, 0, true, "C marks the player's start"},
+      {{"show", "-h"}, 0, true, "usage: dorvanex-map show FILE"},
+      {{"check", "--help"}, 0, true, "usage: dorvanex-map check FILE"},
+      {{"frob"}, 2, false, "unknown command \"frob\""},
+      {{"build", "a.txt"}, 2, false, "no output file (-o FILE)"},
+      {{"build", "-o"}, 2, false, "-o needs a file name"},
+      {{"build", "a.txt", "b.txt", "-o", "c"}, 2, false, "one source at a time"},
+      {{"build", "-x"}, 2, false, "unknown option -x"},
+      {{"show"}, 2, false, "show: no map file"},
+      {{"check", "a", "b"}, 2, false, "one file at a time"},
+      {{"check", "--bogus"}, 2, false, "unknown option --bogus"},
+      {{"show", folder.path() + "/missing.map"}, 1, false, "missing.map: No such file or directory"},
+      {{"check", folder.path()}, 1, false, ": is a directory"},
+      {{"build", folder.path(), "-o", folder.path() + "/x.map"}, 1, false, ": is a directory"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = tool(c.args);
+    EXPECT_EQ(run.status, c.status) << c.part;
+    EXPECT_NE((c.onOut ? run.out : run.err).find(c.part), std::string::npos) << run.out << run.err;
+  }
+}
+
+TEST(MapTool, SampleMazeIsAGoodMapOf106Dots) {
+  TempFolder folder;
+  const std::string map = folder.path() + "/mapone.map";
+  const ToolRun built = tool({"build", std::string(DORVANEX_MAPS_DIR) + "/mapone.txt", "-o", map});
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.err, "");
+  const ToolRun checked = tool({"check", map});
+  EXPECT_EQ(checked.status, 0) << checked.out;
+
+  const Bytes bytes = *folder.readFile("mapone.map");
+  ASSERT_EQ(bytes.size(), 347u);
+  const MapRecord record = decodeMapRecord(std::span<const std::uint8_t, 347>(bytes.data(), 347));
+  EXPECT_EQ(record.dotCount, 106);
+  EXPECT_NE(readFixedText(record.mapName), Text(30, ' '));
+  const int apart = std::abs(record.playerStartRow - record.chaserStartRow) +
+                    std::abs(record.playerStartCol - record.chaserStartCol);
+  EXPECT_GE(apart, 20) << "start cells far apart";
+}
+
+}  // namespace
+}  // namespace dorvanex::maptool

@@ -1,0 +1,17 @@
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/map_tool.hpp"
+
+int main(int argc, char** argv) {
+  try {
+    return dorvanex::maptool::runMapTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  } catch (const std::exception& error) {
+    std::cerr << "dorvanex-map: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "dorvanex-map: an unexpected failure\n";
+  }
+  return 2;
+}

@@ -1,0 +1,234 @@
+// What the tool says about a map file: check's problems and show's picture.
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/map_tool.hpp"
+
+namespace dorvanex::maptool {
+namespace {
+
+constexpr std::uint8_t WALL = '#';
+constexpr std::uint8_t DOT = '.';
+
+bool printable(std::uint8_t byte) { return byte >= 32 && byte <= 126; }
+
+std::string hexByte(std::uint8_t byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", byte);
+  return text;
+}
+
+std::string cellName(int row, int col) { return "row " + std::to_string(row) + ", column " + std::to_string(col); }
+
+bool insideMaze(int row, int col) { return row >= 1 && row <= MAZE_ROWS && col >= 1 && col <= MAZE_COLUMNS; }
+
+// The maze's cells, by row and column from 1.
+class Maze {
+ public:
+  explicit Maze(const MapRecord& record) : record_(record) {}
+  std::uint8_t at(int row, int col) const {
+    return record_.storedRows[static_cast<std::size_t>(row - 1)].bytes()[static_cast<std::size_t>(col - 1)];
+  }
+
+ private:
+  const MapRecord& record_;
+};
+
+template <std::size_t N>
+void fieldProblems(const FixedText<N>& field, const char* what, const char* holds,
+                   std::vector<std::string>& problems) {
+  int odd = 0;
+  std::string first;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::uint8_t byte = field.bytes()[i];
+    if (printable(byte)) continue;
+    if (odd++ == 0) first = hexByte(byte) + " at position " + std::to_string(i + 1);
+  }
+  if (odd > 0) {
+    problems.push_back(std::string("the ") + what + " " + holds + " " + std::to_string(odd) +
+                       (odd == 1 ? " byte that is" : " bytes that are") + " not printable, the first " + first);
+  }
+}
+
+// A start cell outside the maze or on a wall; true when it is a cell the
+// game can stand on.
+bool startProblems(int row, int col, const Maze& maze, const char* who, std::vector<std::string>& problems) {
+  if (!insideMaze(row, col)) {
+    problems.push_back(std::string("the ") + who + "'s start (" + cellName(row, col) + ") is outside the maze");
+    return false;
+  }
+  if (maze.at(row, col) == WALL) {
+    problems.push_back(std::string("the ") + who + "'s start (" + cellName(row, col) + ") is on a wall");
+    return false;
+  }
+  return true;
+}
+
+// The cells the player can walk to from (row, col) inside the maze.
+std::array<std::array<bool, MAZE_COLUMNS + 2>, MAZE_ROWS + 2> reachable(const Maze& maze, int row, int col) {
+  std::array<std::array<bool, MAZE_COLUMNS + 2>, MAZE_ROWS + 2> seen{};
+  std::vector<std::pair<int, int>> todo = {{row, col}};
+  seen[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = true;
+  while (!todo.empty()) {
+    const auto [r, c] = todo.back();
+    todo.pop_back();
+    const std::pair<int, int> steps[] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
+    for (const auto& [nr, nc] : steps) {
+      if (!insideMaze(nr, nc) || maze.at(nr, nc) == WALL) continue;
+      bool& mark = seen[static_cast<std::size_t>(nr)][static_cast<std::size_t>(nc)];
+      if (mark) continue;
+      mark = true;
+      todo.push_back({nr, nc});
+    }
+  }
+  return seen;
+}
+
+// A field between quotes, odd bytes as \xHH.
+template <std::size_t N>
+std::string quoted(const FixedText<N>& field) {
+  std::string text = "\"";
+  for (const std::uint8_t byte : field.bytes()) {
+    if (byte == '"' || byte == '\\') {
+      text += '\\';
+      text += static_cast<char>(byte);
+    } else if (printable(byte)) {
+      text += static_cast<char>(byte);
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      text += escape;
+    }
+  }
+  return text + "\"";
+}
+
+}  // namespace
+
+std::vector<std::string> mapProblems(const MapFile& file) {
+  std::vector<std::string> problems;
+  if (file.size < MAP_RECORD_LENGTH) {
+    problems.push_back("the file is " + std::to_string(file.size) +
+                       " bytes long, shorter than one record of 347: the game reads the missing bytes as zeros");
+  } else if (file.size > MAP_RECORD_LENGTH) {
+    problems.push_back("the file is " + std::to_string(file.size) +
+                       " bytes long, longer than one record of 347: the game never reads the bytes after it");
+  }
+
+  const MapRecord record = decodeMapRecord(file.bytes);
+  const Maze maze(record);
+
+  int gaps = 0;
+  std::string firstGap;
+  for (int row = 1; row <= MAZE_ROWS; ++row) {
+    for (int col = 1; col <= MAZE_COLUMNS; ++col) {
+      const bool border = row == 1 || row == MAZE_ROWS || col == 1 || col == MAZE_COLUMNS;
+      if (border && maze.at(row, col) != WALL && gaps++ == 0) firstGap = cellName(row, col);
+    }
+  }
+  if (gaps > 0) {
+    problems.push_back("the border is not closed: " + std::to_string(gaps) +
+                       (gaps == 1 ? " border cell is not a wall, " : " border cells are not walls, the first ") +
+                       "at " + firstGap);
+  }
+
+  const bool playerStands = startProblems(record.playerStartRow, record.playerStartCol, maze, "player", problems);
+  const bool chaserStands = startProblems(record.chaserStartRow, record.chaserStartCol, maze, "chaser", problems);
+  if (playerStands && chaserStands && record.playerStartRow == record.chaserStartRow &&
+      record.playerStartCol == record.chaserStartCol) {
+    problems.push_back("the player and the chaser start on the same cell (" +
+                       cellName(record.playerStartRow, record.playerStartCol) + "): every game is lost at once");
+  }
+
+  int dots = 0;
+  for (int row = 1; row <= MAZE_ROWS; ++row) {
+    for (int col = 1; col <= MAZE_COLUMNS; ++col) dots += maze.at(row, col) == DOT;
+  }
+  if (record.dotCount != dots) {
+    problems.push_back("the dot count is " + std::to_string(record.dotCount) + " but the maze has " +
+                       std::to_string(dots) + " dots: " +
+                       (record.dotCount < dots ? "a game is won with dots still to eat"
+                                               : "no game can be won"));
+  }
+
+  if (playerStands) {
+    const auto seen = reachable(maze, record.playerStartRow, record.playerStartCol);
+    int lost = 0;
+    std::string firstLost;
+    for (int row = 1; row <= MAZE_ROWS; ++row) {
+      for (int col = 1; col <= MAZE_COLUMNS; ++col) {
+        if (maze.at(row, col) == DOT && !seen[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] &&
+            lost++ == 0) {
+          firstLost = cellName(row, col);
+        }
+      }
+    }
+    if (lost > 0) {
+      problems.push_back(std::to_string(lost) + (lost == 1 ? " dot" : " dots") +
+                         " cannot be reached from the player's start, the first at " + firstLost);
+    }
+  }
+
+  fieldProblems(record.mapName, "name", "holds", problems);
+  fieldProblems(record.highScoreInitials, "initials", "hold", problems);
+  return problems;
+}
+
+std::string describeMap(const MapFile& file) {
+  const MapRecord record = decodeMapRecord(file.bytes);
+  std::string text;
+  const auto line = [&](const char* label, const std::string& value) {
+    char padded[32];
+    std::snprintf(padded, sizeof padded, "%-14s", label);
+    text += padded + value + "\n";
+  };
+  std::string size = std::to_string(file.size) + " bytes";
+  if (file.size < MAP_RECORD_LENGTH) size += " (shorter than one record: the rest reads as zeros)";
+  if (file.size > MAP_RECORD_LENGTH) size += " (longer than one record: the rest is never read)";
+  line("file", size);
+  line("name", quoted(record.mapName));
+  line("high score", std::to_string(record.highScore));
+  line("initials", quoted(record.highScoreInitials));
+  int dots = 0;
+  for (const auto& row : record.storedRows) {
+    for (const std::uint8_t cell : row.bytes()) dots += cell == DOT;
+  }
+  line("dot count", std::to_string(record.dotCount) + " (the maze has " + std::to_string(dots) + ")");
+  line("player start", cellName(record.playerStartRow, record.playerStartCol));
+  line("chaser start", cellName(record.chaserStartRow, record.chaserStartCol));
+
+  text += "maze                   1         2         3\n";
+  text += "              123456789012345678901234567890\n";
+  std::vector<std::string> odd;
+  for (int row = 1; row <= MAZE_ROWS; ++row) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%12d  ", row);
+    text += label;
+    for (int col = 1; col <= MAZE_COLUMNS; ++col) {
+      const std::uint8_t cell = record.storedRows[static_cast<std::size_t>(row - 1)].bytes()[static_cast<std::size_t>(col - 1)];
+      if (printable(cell)) {
+        text += static_cast<char>(cell);
+      } else {
+        text += '?';
+        odd.push_back(cellName(row, col) + " holds " + hexByte(cell));
+      }
+    }
+    text += "\n";
+  }
+  if (!odd.empty()) {
+    text += "odd bytes, shown as ? above:";
+    for (std::size_t i = 0; i < odd.size(); ++i) {
+      if (i == 8) {
+        text += "\n  and " + std::to_string(odd.size() - i) + " more";
+        break;
+      }
+      text += "\n  " + odd[i];
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+}  // namespace dorvanex::maptool

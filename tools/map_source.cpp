@@ -1,0 +1,235 @@
+// The map source: a plain text file a map author writes by hand.
+//
+//   ; a comment
+//   name: THE COPPER WARRENS
+//   high-score: 0
+//   initials: ABC
+//   maze:
+//   ##############################
+//   #C...........................#    ten rows of exactly 30 characters
+//   ...
+//
+// In the rows, C marks the player's start on a blank cell and c on a dot;
+// G and g do the same for the chaser. "player: ROW COL" and "chaser: ROW
+// COL" give a start cell by number instead (the row then shows the cell as
+// it is). dot-count is counted from the rows unless the source gives it.
+// In the name and the initials, \xHH stands for any byte and \\ for "\".
+#include <charconv>
+#include <cstdio>
+#include <map>
+
+#include "tools/map_tool.hpp"
+
+namespace dorvanex::maptool {
+namespace {
+
+struct Fault {
+  int line;
+  std::string message;
+};
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::string hexByte(unsigned char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", byte);
+  return text;
+}
+
+std::optional<std::int16_t> parseInteger(std::string_view text) {
+  int value = 0;
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (value < INT16_MIN || value > INT16_MAX) return std::nullopt;
+  return static_cast<std::int16_t>(value);
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A name or the initials: escapes resolved, at most width bytes.
+std::string fieldValue(std::string_view text, std::size_t width, const char* what, int line) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      bytes += text[i];
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '\\') {
+      bytes += '\\';
+      ++i;
+    } else if (i + 3 < text.size() && text[i + 1] == 'x' && hexDigit(text[i + 2]) >= 0 &&
+               hexDigit(text[i + 3]) >= 0) {
+      bytes += static_cast<char>(hexDigit(text[i + 2]) * 16 + hexDigit(text[i + 3]));
+      i += 3;
+    } else {
+      throw Fault{line, std::string("a \"\\\" in the ") + what + " starts \\xHH (two hex digits) or \\\\"};
+    }
+  }
+  if (bytes.size() > width) {
+    throw Fault{line, std::string(what) + ": " + std::to_string(bytes.size()) + " characters, but at most " +
+                          std::to_string(width) + " fit"};
+  }
+  return bytes;
+}
+
+struct StartCell {
+  std::int16_t row = 0;
+  std::int16_t col = 0;
+  bool given = false;  // by a key or a marker
+  int line = 0;        // where
+};
+
+void markStart(StartCell& cell, const char* who, int row, int col, int line) {
+  if (cell.given) {
+    throw Fault{line, std::string("a second start cell for the ") + who + " (the first is on line " +
+                          std::to_string(cell.line) + ")"};
+  }
+  cell = {static_cast<std::int16_t>(row), static_cast<std::int16_t>(col), true, line};
+}
+
+MapRecord parse(std::string_view source) {
+  std::vector<std::string_view> lines;
+  for (std::size_t from = 0; from <= source.size();) {
+    std::size_t end = source.find('\n', from);
+    if (end == std::string_view::npos) end = source.size();
+    std::string_view line = source.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    from = end + 1;
+  }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+
+  MapRecord record;
+  assignFixedText(record.highScoreInitials, Text());  // no initials: blanks, as the game stores them
+  std::map<std::string, int> seen;  // key -> line
+  StartCell player, chaser;
+  std::optional<std::int16_t> dotCount;
+  int mazeLine = 0;
+  int rows = 0;
+
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const int number = static_cast<int>(index) + 1;
+    const std::string_view raw = lines[index];
+    for (std::size_t c = 0; c < raw.size(); ++c) {
+      const auto byte = static_cast<unsigned char>(raw[c]);
+      const bool inRow = mazeLine > 0 && rows < MAZE_ROWS;
+      if (byte == '\t' && inRow) {
+        throw Fault{number, "column " + std::to_string(c + 1) + ": a tab in a maze row; write one blank per cell"};
+      }
+      if ((byte < 32 && byte != '\t') || byte > 126) {
+        throw Fault{number, "column " + std::to_string(c + 1) + ": byte " + hexByte(byte) +
+                                " is not plain ASCII text (in the name or the initials, write \\xHH)"};
+      }
+    }
+
+    if (mazeLine > 0 && rows < MAZE_ROWS) {
+      if (raw.size() != static_cast<std::size_t>(MAZE_COLUMNS)) {
+        throw Fault{number, "maze row " + std::to_string(rows + 1) + " has " + std::to_string(raw.size()) +
+                                " characters; every row has exactly 30"};
+      }
+      const auto stored = record.storedRows[static_cast<std::size_t>(rows)].bytes();
+      for (int col = 0; col < MAZE_COLUMNS; ++col) {
+        char cell = raw[static_cast<std::size_t>(col)];
+        if (cell == 'C' || cell == 'c') markStart(player, "player", rows + 1, col + 1, number);
+        if (cell == 'G' || cell == 'g') markStart(chaser, "chaser", rows + 1, col + 1, number);
+        if (cell == 'C' || cell == 'G') cell = ' ';
+        if (cell == 'c' || cell == 'g') cell = '.';
+        stored[static_cast<std::size_t>(col)] = static_cast<std::uint8_t>(cell);
+      }
+      ++rows;
+      continue;
+    }
+
+    const std::string_view line = trim(raw);
+    if (line.empty() || line.front() == ';') continue;
+    if (mazeLine > 0) throw Fault{number, "text after the ten maze rows"};
+    if (line == "maze:") {
+      mazeLine = number;
+      continue;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+      throw Fault{number, "expected \"key: value\" or \"maze:\", found \"" + std::string(line) + "\""};
+    }
+    const std::string key(trim(line.substr(0, colon)));
+    const std::string_view value = trim(line.substr(colon + 1));
+    if (const auto earlier = seen.find(key); earlier != seen.end()) {
+      throw Fault{number, "\"" + key + "\" again (first on line " + std::to_string(earlier->second) + ")"};
+    }
+    seen[key] = number;
+
+    if (key == "name") {
+      assignFixedText(record.mapName, Text(fieldValue(value, 30, "name", number)));
+    } else if (key == "initials") {
+      assignFixedText(record.highScoreInitials, Text(fieldValue(value, 5, "initials", number)));
+    } else if (key == "high-score" || key == "dot-count") {
+      const auto parsed = parseInteger(value);
+      if (!parsed) throw Fault{number, key + " must be a whole number from -32768 to 32767"};
+      if (key == "high-score") {
+        record.highScore = *parsed;
+      } else {
+        dotCount = *parsed;
+      }
+    } else if (key == "player" || key == "chaser") {
+      const std::size_t blank = value.find_first_of(" \t");
+      const auto row = blank == std::string_view::npos ? std::nullopt : parseInteger(value.substr(0, blank));
+      const auto col = blank == std::string_view::npos ? std::nullopt : parseInteger(trim(value.substr(blank)));
+      if (!row || !col) throw Fault{number, key + " takes a row and a column: \"" + key + ": 2 5\""};
+      markStart(key == "player" ? player : chaser, key.c_str(), *row, *col, number);
+    } else {
+      throw Fault{number,
+                  "unknown key \"" + key + "\" (known: name, high-score, initials, dot-count, player, chaser)"};
+    }
+  }
+
+  if (!seen.contains("name")) throw Fault{0, "no name: add a line \"name: ...\""};
+  if (mazeLine == 0) throw Fault{0, "no maze: add a line \"maze:\" followed by the ten rows"};
+  if (rows < MAZE_ROWS) {
+    throw Fault{mazeLine, "the maze has " + std::to_string(rows) + " rows; it needs exactly 10"};
+  }
+  if (!player.given) {
+    throw Fault{0, "no start cell for the player: mark it with C (on a blank) or c (on a dot), or add "
+                   "\"player: ROW COL\""};
+  }
+  if (!chaser.given) {
+    throw Fault{0, "no start cell for the chaser: mark it with G (on a blank) or g (on a dot), or add "
+                   "\"chaser: ROW COL\""};
+  }
+  record.playerStartRow = player.row;
+  record.playerStartCol = player.col;
+  record.chaserStartRow = chaser.row;
+  record.chaserStartCol = chaser.col;
+
+  if (dotCount) {
+    record.dotCount = *dotCount;
+  } else {
+    int dots = 0;
+    for (const auto& row : record.storedRows) {
+      for (const std::uint8_t cell : row.bytes()) dots += cell == '.';
+    }
+    record.dotCount = static_cast<std::int16_t>(dots);
+  }
+  return record;
+}
+
+}  // namespace
+
+ParsedSource parseMapSource(std::string_view source) {
+  try {
+    return ParsedSource{parse(source), 0, ""};
+  } catch (const Fault& fault) {
+    return ParsedSource{std::nullopt, fault.line, fault.message};
+  }
+}
+
+}  // namespace dorvanex::maptool

@@ -1,0 +1,248 @@
+// The map tool's commands and its files.
+#include "tools/map_tool.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+namespace dorvanex::maptool {
+namespace {
+
+constexpr const char* PROGRAM = "dorvanex-map";
+// Far more than any map source; a bigger file is surely something else.
+constexpr off_t SOURCE_LIMIT = 1 << 20;
+
+constexpr const char* USAGE =
+    "usage: dorvanex-map build SOURCE.txt -o FILE   make a map file from a text source\n"
+    "       dorvanex-map show FILE                  print every field and the maze\n"
+    "       dorvanex-map check FILE                 report what would spoil a game\n"
+    "Each command takes --help.\n";
+
+constexpr const char* BUILD_HELP =
+    "usage: dorvanex-map build SOURCE.txt -o FILE\n"
+    "Makes a map file (one record of 347 bytes) from a text source. FILE is\n"
+    "replaced whole, or left as it was when anything fails.\n"
+    "\n"
+    "The source, line by line:\n"
+    "  ; a comment (also an empty line)\n"
+    "  name: THE COPPER WARRENS     up to 30 characters, padded with blanks\n"
+    "  high-score: 0                -32768 to 32767; 0 when left out\n"
+    "  initials: ABC                up to 5 characters; blanks when left out\n"
+    "  dot-count: 106               counted from the maze when left out\n"
+    "  player: ROW COL              a start cell by number, in place of a mark\n"
+    "  chaser: ROW COL\n"
+    "  maze:\n"
+    "  followed by exactly ten rows of exactly 30 characters: # wall, . dot,\n"
+    "  anything else floor. C marks the player's start on a blank cell, c on\n"
+    "  a dot; G and g mark the chaser's start the same way.\n"
+    "In the name and the initials, \\xHH writes any byte and \\\\ a backslash.\n"
+    "What check would report about the new map is printed as warnings.\n"
+    "Exit status: 0 when the file was made, 1 when it was not, 2 for a bad\n"
+    "command line.\n";
+
+constexpr const char* SHOW_HELP =
+    "usage: dorvanex-map show FILE\n"
+    "Prints every field of the map file and its maze as the game reads them:\n"
+    "a short file reads with zeros in place of the missing bytes. Bytes that\n"
+    "are not printable ASCII show as \\xHH in the name and the initials, and\n"
+    "as ? in the maze, with a list of what they are.\n"
+    "Exit status: 0, or 1 when the file cannot be read.\n";
+
+constexpr const char* CHECK_HELP =
+    "usage: dorvanex-map check FILE\n"
+    "Reports every problem that would spoil a game: a file that is not one\n"
+    "record of 347 bytes, a border that is not closed, a start cell outside\n"
+    "the maze or on a wall, both pieces on one start cell, a dot count that\n"
+    "differs from the dots in the maze, dots the player cannot reach, and\n"
+    "bytes in the name or the initials that are not printable.\n"
+    "Exit status: 0 for a good map, 1 when there is a problem or the file\n"
+    "cannot be read, 2 for a bad command line.\n";
+
+bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+int usageError(std::ostream& err, const std::string& message) {
+  err << PROGRAM << ": " << message << "\n" << USAGE;
+  return 2;
+}
+
+std::string systemError(const std::string& path, int error) { return path + ": " + std::strerror(error); }
+
+// The whole of a regular file, at most limit bytes; size is its length.
+bool readRegularFile(const std::string& path, off_t limit, std::string& bytes, std::uint64_t& size,
+                     std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = systemError(path, errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = path + (S_ISDIR(info.st_mode) ? ": is a directory" : ": not a regular file");
+    ::close(fd);
+    return false;
+  }
+  size = static_cast<std::uint64_t>(info.st_size);
+  bytes.resize(static_cast<std::size_t>(std::min(info.st_size, limit)));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = systemError(path, errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  ::close(fd);
+  return true;
+}
+
+bool readMapFile(const std::string& path, MapFile& file, std::string& error) {
+  std::string bytes;
+  if (!readRegularFile(path, MAP_RECORD_LENGTH, bytes, file.size, error)) return false;
+  file.bytes.fill(0);
+  std::copy(bytes.begin(), bytes.end(), file.bytes.begin());
+  return true;
+}
+
+// Replaces path whole: the bytes go to a new file beside it, which then
+// takes its name, so a failed build never leaves half a map (or a player's
+// high score lost).
+bool writeFileWhole(const std::string& path, const MapRecordBytes& bytes, std::string& error) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    error = systemError(path, errno);
+    return false;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  int saved = 0;
+  if (::fchmod(fd, 0666 & ~mask) != 0) saved = errno;
+  std::size_t put = 0;
+  while (saved == 0 && put < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) saved = errno;
+    if (n == 0) saved = ENOSPC;
+    if (n > 0) put += static_cast<std::size_t>(n);
+  }
+  bool ok = saved == 0;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    error = systemError(path, saved);
+  }
+  return ok;
+}
+
+int build(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string source, output;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (isHelp(args[i])) {
+      out << BUILD_HELP;
+      return 0;
+    }
+    if (args[i] == "-o") {
+      if (i + 1 == args.size()) return usageError(err, "build: -o needs a file name");
+      if (!output.empty()) return usageError(err, "build: -o given twice");
+      output = args[++i];
+    } else if (!args[i].empty() && args[i][0] == '-') {
+      return usageError(err, "build: unknown option " + args[i]);
+    } else if (source.empty()) {
+      source = args[i];
+    } else {
+      return usageError(err, "build: one source at a time");
+    }
+  }
+  if (source.empty()) return usageError(err, "build: no source file");
+  if (output.empty()) return usageError(err, "build: no output file (-o FILE)");
+
+  std::string text, error;
+  std::uint64_t size = 0;
+  if (!readRegularFile(source, SOURCE_LIMIT + 1, text, size, error)) {
+    err << PROGRAM << ": " << error << "\n";
+    return 1;
+  }
+  if (size > static_cast<std::uint64_t>(SOURCE_LIMIT)) {
+    err << PROGRAM << ": " << source << ": too large for a map source\n";
+    return 1;
+  }
+  const ParsedSource parsed = parseMapSource(text);
+  if (!parsed.record) {
+    err << PROGRAM << ": " << source << ":" << (parsed.line > 0 ? std::to_string(parsed.line) + ":" : "") << " "
+        << parsed.error << "\n";
+    return 1;
+  }
+  const MapRecordBytes bytes = encodeMapRecord(*parsed.record);
+  if (!writeFileWhole(output, bytes, error)) {
+    err << PROGRAM << ": " << error << "\n";
+    return 1;
+  }
+  for (const std::string& problem : mapProblems(MapFile{bytes, MAP_RECORD_LENGTH})) {
+    err << PROGRAM << ": warning: " << output << ": " << problem << "\n";
+  }
+  return 0;
+}
+
+// show and check: one file each.
+int showOrCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const bool check = args[0] == "check";
+  std::string path;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (isHelp(args[i])) {
+      out << (check ? CHECK_HELP : SHOW_HELP);
+      return 0;
+    }
+    if (!args[i].empty() && args[i][0] == '-') {
+      return usageError(err, args[0] + ": unknown option " + args[i]);
+    }
+    if (!path.empty()) return usageError(err, args[0] + ": one file at a time");
+    path = args[i];
+  }
+  if (path.empty()) return usageError(err, args[0] + ": no map file");
+
+  MapFile file;
+  std::string error;
+  if (!readMapFile(path, file, error)) {
+    err << PROGRAM << ": " << error << "\n";
+    return 1;
+  }
+  if (!check) {
+    out << describeMap(file);
+    return 0;
+  }
+  const std::vector<std::string> problems = mapProblems(file);
+  for (const std::string& problem : problems) out << path << ": " << problem << "\n";
+  if (problems.empty()) out << path << ": a good map\n";
+  return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return usageError(err, "no command");
+  if (isHelp(args[0]) || args[0] == "help") {
+    out << USAGE;
+    return 0;
+  }
+  if (args[0] == "build") return build(args, out, err);
+  if (args[0] == "show" || args[0] == "check") return showOrCheck(args, out, err);
+  return usageError(err, "unknown command \"" + args[0] + "\"");
+}
+
+}  // namespace dorvanex::maptool

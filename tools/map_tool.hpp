@@ -1,0 +1,45 @@
+#pragma once
+// The map tool: makes map files from a plain text source, shows them and
+// checks them for what would spoil a game. The game itself never checks a
+// map; this is where a map author finds out.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/map_record.hpp"
+
+namespace dorvanex::maptool {
+
+// A source read into a record, or the first fault in it. line is 0 for a
+// fault that belongs to no line (a key that is missing, say).
+struct ParsedSource {
+  std::optional<MapRecord> record;
+  int line = 0;
+  std::string error;
+};
+
+ParsedSource parseMapSource(std::string_view source);
+
+// A map file as the game sees it: its first 347 bytes, the missing ones as
+// zeros, and how long the file really is.
+struct MapFile {
+  MapRecordBytes bytes{};
+  std::uint64_t size = 0;
+};
+
+// Everything about the file that would spoil a game, one sentence each;
+// empty for a good map.
+std::vector<std::string> mapProblems(const MapFile& file);
+
+// Every field and the maze, with bytes outside printable ASCII made visible.
+std::string describeMap(const MapFile& file);
+
+// The whole tool: args without the program's name. Exit status 0 when all
+// went well, 1 when check found problems or a file could not be made or
+// read, 2 for a command line it does not understand.
+int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace dorvanex::maptool
