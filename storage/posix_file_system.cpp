@@ -1,5 +1,5 @@
 #include <dirent.h>
-#include <limits.h>
+#include <limits.h>  // NOLINT(modernize-deprecated-headers): POSIX PATH_MAX and NAME_MAX
 #include <unistd.h>
 
 #include <cerrno>

@@ -31,7 +31,7 @@ namespace dorvanex {
 // (milliseconds) says otherwise.
 inline constexpr int ESCAPE_DELAY_MS = 40;
 
-class TerminalPlatform : public Platform {
+class TerminalPlatform final : public Platform {
  public:
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;

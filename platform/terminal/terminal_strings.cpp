@@ -19,6 +19,7 @@ std::string stringCapability(const char* name) {
   // tigetstr wants a writable name in older headers.
   std::string n(name);
   const char* value = tigetstr(n.data());
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): curses marks a capability that is not a string with (char*)-1.
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
 }

@@ -49,6 +49,7 @@ class KeyboardTest : public ::testing::Test {
   // The texts of n successive polls.
   std::vector<Text> poll(int n) {
     std::vector<Text> texts;
+    texts.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) texts.push_back(console.pollKey());
     return texts;
   }

@@ -85,7 +85,7 @@ TEST(Text, ReplaceMidKeepsTheLength) {
   }
   for (auto [start, length] : {std::pair<std::int16_t, std::int16_t>{4, 1}, {0, 1}, {1, -1}}) {
     Text t = "A.C";
-    EXPECT_EQ(failureOf([&] { replaceMid(t, start, length, " "); }), ILLEGAL_FUNCTION_CALL);
+    EXPECT_EQ(failureOf([&, start = start, length = length] { replaceMid(t, start, length, " "); }), ILLEGAL_FUNCTION_CALL);
     EXPECT_EQ(t, Text("A.C"));
   }
 }

@@ -119,7 +119,7 @@ class Driver {
   }
   // The common step: type keys once the row shows the text.
   Driver& when(int row, std::string text, std::string keys) {
-    return when(row, std::move(text), [keys](MemoryPlatform& p) { p.type(keys); });
+    return when(row, std::move(text), [keys = std::move(keys)](MemoryPlatform& p) { p.type(keys); });
   }
   bool scriptDone() const { return next_ == rowActions_.size(); }
 

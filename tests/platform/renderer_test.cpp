@@ -160,7 +160,8 @@ TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
 }
 
 TEST(Renderer, EscapeBytesInTheFrameStayGlyphs) {
-  const std::string hostile = "\x1b]2;TITLE\x07\x1b[?1049h\x9b\x0d\x0a\x00\xff";
+  using namespace std::string_literals;  // the NUL byte is part of the text
+  const std::string hostile = "\x1b]2;TITLE\x07\x1b[?1049h\x9b\x0d\x0a\x00\xff"s;
   for (bool utf8 : {true, false}) {
     Renderer renderer(ansiTerminalStrings(), utf8, true);
     VtScreen vt(25, 80);

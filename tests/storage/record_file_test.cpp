@@ -166,7 +166,7 @@ TEST_F(RecordFileTest, FileNumbers) {
   for (const Case& c : cases) EXPECT_EQ(open("numbers.dat", c.number), c.expected) << c.number;
 
   Bytes buffer(L);
-  for (const std::int16_t number : {0, 2, 254, 256}) {
+  for (const std::int16_t number : std::initializer_list<std::int16_t>{0, 2, 254, 256}) {
     EXPECT_EQ(read(number, 1, buffer, L), "Bad file name or number") << number;
     EXPECT_EQ(write(number, 1, buffer, L), "Bad file name or number") << number;
   }
