@@ -2,8 +2,13 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# make install PREFIX=/usr/local DESTDIR=/tmp/stage: PREFIX is the
+# installation prefix (CMAKE_INSTALL_PREFIX; /usr/local unless set once),
+# DESTDIR a folder to stage the installation in.
+PREFIX ?=
+DESTDIR ?=
 
-.PHONY: all configure test play clean
+.PHONY: all configure test play install lint format format-check clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -19,6 +24,22 @@ play: all
 	@mkdir -p play
 	@if [ ! -f play/mapone.map ] && [ -f $(BUILD)/mapone.map ]; then cp $(BUILD)/mapone.map play/mapone.map; fi
 	cd play && ../$(BUILD)/dorvanex
+
+install: configure
+	@if [ -n "$(PREFIX)" ]; then cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null; fi
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# clang-tidy and cppcheck over every source of the build.
+lint: configure
+	cmake --build $(BUILD) --target lint
+
+# clang-format over the sources, in place; format-check changes nothing.
+format: configure
+	cmake --build $(BUILD) --target format
+
+format-check: configure
+	cmake --build $(BUILD) --target format-check
 
 clean:
 	rm -rf $(BUILD)
