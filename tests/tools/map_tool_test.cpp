@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "tests/storage/temp_folder.hpp"
@@ -28,7 +31,7 @@ const std::vector<std::string> GOOD_ROWS = {
 };
 constexpr int GOOD_DOTS = 107;  // 106 and the one under g
 
-std::string sourceWith(const std::string& header, std::vector<std::string> rows = GOOD_ROWS) {
+std::string sourceWith(const std::string& header, const std::vector<std::string>& rows = GOOD_ROWS) {
   std::string text = header + "maze:\n";
   for (const std::string& row : rows) text += row + "\n";
   return text;
@@ -42,7 +45,7 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun tool(std::vector<std::string> args) {
+ToolRun tool(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   const int status = runMapTool(args, out, err);
   return {status, out.str(), err.str()};
@@ -330,6 +333,41 @@ TEST(MapTool, SampleMazeIsAGoodMapOf106Dots) {
   const int apart = std::abs(record.playerStartRow - record.chaserStartRow) +
                     std::abs(record.playerStartCol - record.chaserStartCol);
   EXPECT_GE(apart, 20) << "start cells far apart";
+}
+
+// Every source in maps/ is a map to play: it builds without a warning,
+// passes check, is 10 x 30 with 106 dots, and has a name of its own.
+TEST(MapTool, EverySampleMapIsAGoodMapOf106Dots) {
+  TempFolder folder;
+  std::vector<std::filesystem::path> sources;
+  for (const auto& entry : std::filesystem::directory_iterator(DORVANEX_MAPS_DIR)) {
+    if (entry.path().extension() == ".txt") sources.push_back(entry.path());
+  }
+  std::sort(sources.begin(), sources.end());
+  ASSERT_GE(sources.size(), 4u) << "mapone and three more";
+  EXPECT_TRUE(std::count(sources.begin(), sources.end(), std::filesystem::path(DORVANEX_MAPS_DIR) / "mapone.txt"));
+
+  std::set<std::string> names;
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.filename().string());
+    const std::string map = folder.path() + "/" + source.stem().string() + ".map";
+    const ToolRun built = tool({"build", source.string(), "-o", map});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.err, "") << "no warnings";
+    const ToolRun checked = tool({"check", map});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_EQ(checked.out, map + ": a good map\n");
+
+    const Bytes bytes = *folder.readFile(source.stem().string() + ".map");
+    ASSERT_EQ(bytes.size(), 347u);
+    const MapRecord record = decodeMapRecord(std::span<const std::uint8_t, 347>(bytes.data(), 347));
+    EXPECT_EQ(record.dotCount, 106);
+    EXPECT_EQ(record.highScore, 0);
+    EXPECT_EQ(readFixedText(record.highScoreInitials), Text(5, ' '));
+    const Text name = readFixedText(record.mapName);
+    EXPECT_NE(name, Text(30, ' '));
+    EXPECT_TRUE(names.insert(name.str()).second) << "a name of its own";
+  }
 }
 
 }  // namespace
