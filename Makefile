@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all configure test play clean
+.PHONY: all configure test bench play clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -13,6 +13,12 @@ configure:
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Builds and runs the benchmarks (Google Benchmark). What the real game
+# costs on a real terminal: bench/terminal-costs, after make.
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dorvanex_bench
+	$(BUILD)/bench/dorvanex_bench $(BENCH_FLAGS)
 
 # Plays the sample map in play/; a map already there is kept, with its high score.
 play: all
