@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 PREFIX ?=
 DESTDIR ?=
 
-.PHONY: all configure test play install lint format format-check clean
+.PHONY: all configure test bench play install lint format format-check clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -18,6 +18,12 @@ configure:
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Builds and runs the benchmarks (Google Benchmark). What the real game
+# costs on a real terminal: bench/terminal-costs, after make.
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dorvanex_bench
+	$(BUILD)/bench/dorvanex_bench $(BENCH_FLAGS)
 
 # Plays the sample map in play/; a map already there is kept, with its high score.
 play: all
