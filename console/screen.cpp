@@ -59,11 +59,14 @@ void Screen::putByte(std::uint8_t byte) {
     case 7:
       if (bell_) bell_();
       return;
+    // clang-format 14 would pull this loop up onto its case label.
+    // clang-format off
     case 9:
       do {
         putGlyph(' ');
       } while ((column - 1) % 8 != 0);
       return;
+    // clang-format on
     case 10:
     case 13:
       lineEnd();

@@ -107,6 +107,8 @@ std::vector<int> numbersOf(std::string_view parameters) {
 // The VT220 numbering of the "ESC [ n ~" keys. F13-F20 (25-34) are what
 // the linux console, rxvt and xterm's VT220 mode send for Shift+F3-F10.
 InputEvent tildeKey(int number, Modifiers mods) {
+  // One line a key, its numbers side by side.
+  // clang-format off
   switch (number) {
     case 1: case 7: return navigationKey(pc::HOME, mods);
     case 2: return navigationKey(pc::INSERT, mods);
@@ -122,6 +124,7 @@ InputEvent tildeKey(int number, Modifiers mods) {
     case 31: case 32: case 33: case 34: return mods.none() ? functionKey(number - 24, {true, false, false}) : silent();
     default: return silent();
   }
+  // clang-format on
 }
 
 InputEvent cursorKey(char final, Modifiers mods) {
@@ -132,7 +135,9 @@ InputEvent cursorKey(char final, Modifiers mods) {
     case 'D': return navigationKey(pc::LEFT, mods);
     case 'H': return navigationKey(pc::HOME, mods);
     case 'F': return navigationKey(pc::END, mods);
+    // clang-format off
     case 'P': case 'Q': case 'R': case 'S': return functionKey(final - 'P' + 1, mods);
+    // clang-format on
     default: return silent();
   }
 }

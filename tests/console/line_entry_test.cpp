@@ -164,6 +164,7 @@ TEST_F(LineEntryTest, KeysWithoutAnEditingActionRingTheBell) {
     InputEvent key;
     int bells;
   } cases[] = {
+      // clang-format off
       {UP, 1},      {DOWN, 1},    {PGUP, 1},    {PGDN, 1},
       {ext(16), 1}, {ext(25), 1}, {ext(30), 1}, {ext(38), 1},  // Alt+Q, Alt+P, Alt+A, Alt+L
       {ext(44), 1}, {ext(50), 1}, {ext(120), 1}, {ext(129), 1},  // Alt+Z, Alt+M, Alt+1, Alt+0
@@ -171,6 +172,7 @@ TEST_F(LineEntryTest, KeysWithoutAnEditingActionRingTheBell) {
       {InputEvent::charKey(1), 1}, {InputEvent::charKey(10), 1}, {InputEvent::charKey(31), 1},
       {F1, 0},      {ext(64), 0}, {F10, 0},
       {InputEvent::charKey(253), 0}, {InputEvent::silentKey(), 0},  // dropped before the editor
+      // clang-format on
   };
   for (const Case& c : cases) {
     SetUp();

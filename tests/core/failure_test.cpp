@@ -17,6 +17,7 @@ TEST(Failure, MessageTable) {
     FailureNumber number;
     const char* message;
   } cases[] = {
+      // clang-format off
       {5, "Illegal function call"},   {6, "Overflow"},           {7, "Out of memory"},
       {9, "Subscript out of range"},  {11, "Division by zero"},  {14, "Out of string space"},
       {25, "Device fault"},           {52, "Bad file name or number"}, {53, "File not found"},
@@ -26,6 +27,7 @@ TEST(Failure, MessageTable) {
       {71, "Disk not ready"},         {72, "Disk-media error"},  {75, "Path/File access error"},
       {76, "Path not found"},         {255, "Unprintable error"}, {0, "Unprintable error"},
       {1, "Unprintable error"},       {77, "Unprintable error"}, {65535, "Unprintable error"},
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(failureMessage(c.number), c.message) << c.number;
 }

@@ -15,6 +15,8 @@ const std::string MENU_ROW_15 = "?>?";
 // A maze with a corridor along row 2 and the chaser far away in the corner.
 MapSpec corridorMaze() {
   MapSpec spec;
+  // One maze row a line.
+  // clang-format off
   spec.rows = {
       "##############################",
       "#C..                         #",
@@ -27,6 +29,7 @@ MapSpec corridorMaze() {
       "#                           G#",
       "##############################",
   };
+  // clang-format on
   spec.name = "CORRIDOR";
   spec.initials = "OLD  ";
   spec.highScore = 100;
@@ -47,6 +50,8 @@ TEST(GameScenario, MenuShowsTheRecordAndChoiceSevenEndsLeavingItOnScreen) {
 
   EXPECT_EQ(result.mark, EndMark::none);
   EXPECT_EQ(result.exitStatus, 0);
+  // One screen row a line.
+  // clang-format off
   EXPECT_EQ(screenRows(scenario.platform.frame(), 1, 16),
             goldenRows({
                 "WELCOME TO DORVANEX",
@@ -66,6 +71,7 @@ TEST(GameScenario, MenuShowsTheRecordAndChoiceSevenEndsLeavingItOnScreen) {
                 "?>? 7",
                 "",
             }));
+  // clang-format on
   EXPECT_EQ(scenario.platform.frame().cursorRow, 16);
   EXPECT_EQ(scenario.platform.frame().cursorColumn, 1);
   EXPECT_TRUE(scenario.platform.givenBack());

@@ -79,6 +79,8 @@ void runByteByByte(const Case& c, const std::vector<KeyString>& table = {}) {
   EXPECT_EQ(describe(all), describe(expected)) << c.name << ", byte by byte";
 }
 
+// A table of cases, one a line; "\x1c" "b" ends an escape before a letter.
+// clang-format off
 const std::vector<Case> CASES = {
     // Single bytes.
     {"letter", {{"w", {K('w')}}}},
@@ -193,6 +195,7 @@ const std::vector<Case> CASES = {
     {"overlong three bytes", {{"\xe0\x80\x80", {S, S, S}}}},
     {"surrogate", {{"\xed\xa0\x80", {S, S, S}}}},
 };
+// clang-format on
 
 TEST(KeyDecoder, Table) {
   for (const Case& c : CASES) runCase(c);
@@ -222,12 +225,14 @@ TEST(KeyDecoder, TerminalStringsComeFirst) {
 // decodes to exactly those keys.
 TEST(KeyDecoder, AnyRunOfKeysDecodesToThoseKeys) {
   const std::vector<std::pair<std::string, InputEvent>> keys = {
+      // clang-format off
       {"a", K('a')},          {"\r", K(13)},           {"\x7f", K(8)},          {"\x1c", BRK},
       {"\x13", PAUSE},        {"\x1b[A", X(72)},       {"\x1bOB", X(80)},       {"\x1b[5;5~", X(132)},
       {"\x1b[1;5D", X(115)},  {"\x1bOP", X(59)},       {"\x1b[24~", X(134)},    {"\x1b[1;2P", X(84)},
       {"\x1bx", X(45)},       {"\x1b" "7", X(126)},    {"\xc3\xa9", K(130)},    {"\xe2\x82\xac", S},
       {"\x1b[200~", S},       {"\x1b\x1bOQ", X(105)},  {"\x1b[2~", INS},        {"\x1b[Z", X(15)},
       {std::string(1, '\0'), X(3)}, {"\x1b[[B", X(60)}, {"\x1bOp", K('0')},    {"[", K('[')},
+      // clang-format on
   };
   std::mt19937 random(12345);
   for (int round = 0; round < 500; ++round) {

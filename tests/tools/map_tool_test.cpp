@@ -123,7 +123,9 @@ TEST(MapTool, StartMarksKeysAndDefaults) {
 
   const ParsedSource plain = parseMapSource(sourceWith("name: \\x01A\\\\\\xfF\r\n"));
   ASSERT_TRUE(plain.record) << plain.error;
+  // clang-format off
   EXPECT_EQ(readFixedText(plain.record->mapName).str().substr(0, 5), std::string("\x01" "A\\\xFF ", 5));
+  // clang-format on
   EXPECT_EQ(readFixedText(plain.record->highScoreInitials), Text("     ")) << "no initials: blanks";
   EXPECT_EQ(plain.record->highScore, 0);
 }
