@@ -11,7 +11,8 @@
 int main(int argc, char** argv) {
   if (argc > 1) {
     // The game takes no arguments; say so rather than ignore them.
-    std::fprintf(stderr, "usage: %s\n(DORVANEX takes no arguments; it plays mapone.map in the working directory)\n",
+    std::fprintf(stderr,
+                 "usage: %s\n(DORVANEX takes no arguments; it plays mapone.map in the working directory)\n",
                  argv[0]);
     return 2;
   }

@@ -39,9 +39,9 @@ void BM_statementCheckBeforeBreak(benchmark::State& state) {
 BENCHMARK(BM_statementCheckBeforeBreak);
 
 // From a score to the limits of the single range, both forms and both signs.
-const float SINGLES[] = {0.0f,       1.0f,          -5.0f,        212.0f,    2650.0f,   0.5f,
-                         0.1f,       1.0f / 3.0f,   -0.25f,       123456.7f, 9999999.0f, 1.0e7f,
-                         1.234568e7f, -3.402823e38f, FLT_MIN,      1.0e-45f};
+const float SINGLES[] = {0.0f,        1.0f,          -5.0f,   212.0f,    2650.0f,    0.5f,
+                         0.1f,        1.0f / 3.0f,   -0.25f,  123456.7f, 9999999.0f, 1.0e7f,
+                         1.234568e7f, -3.402823e38f, FLT_MIN, 1.0e-45f};
 const std::int16_t INTEGERS[] = {0, 7, -5, 212, 2650, 32767, -32768};
 
 void BM_singleNumberText(benchmark::State& state) {
@@ -95,7 +95,8 @@ void BM_lineToNumber(benchmark::State& state) {
   const Text line(LINES[state.range(0)]);
   for (auto _ : state) benchmark::DoNotOptimize(lineToNumber(line));
   const LineConversion<Single> result = lineToNumber(line);
-  const std::string shown = line.length() <= 20 ? "\"" + line.str() + "\"" : std::to_string(line.length()) + " chars";
+  const std::string shown =
+      line.length() <= 20 ? "\"" + line.str() + "\"" : std::to_string(line.length()) + " chars";
   state.SetLabel(shown + (result.accepted() ? "" : ", refused"));
 }
 BENCHMARK(BM_lineToNumber)->DenseRange(0, std::size(LINES) - 1);

@@ -14,12 +14,8 @@ Text keyText(const InputEvent& key) {
 
 void Keyboard::watch(const InputEvent& event) {
   switch (event.kind) {
-    case InputEvent::Kind::breakKey:
-      flags_ |= paused_ ? RESUME : BREAK;
-      return;
-    case InputEvent::Kind::pauseKey:
-      flags_ |= PAUSE;
-      return;
+    case InputEvent::Kind::breakKey: flags_ |= paused_ ? RESUME : BREAK; return;
+    case InputEvent::Kind::pauseKey: flags_ |= PAUSE; return;
     case InputEvent::Kind::endSignal:
       flags_ |= END;
       endSignal_ = event.signal;

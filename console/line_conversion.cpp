@@ -1,8 +1,8 @@
 #include "console/line_conversion.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -141,21 +141,16 @@ LineConversion<Number> readDecimal(Reader& in) {
   // Rounded to double first, then to single, both to nearest with ties to even.
   const float single = static_cast<float>(value);
   if (std::isinf(single)) return LineConversion<Number>::refused(OVERFLOW_FAILURE);
-  return LineConversion<Number>::of(
-      {Single(negative ? -single : single), whole, negative ? -value : value});
+  return LineConversion<Number>::of({Single(negative ? -single : single), whole, negative ? -value : value});
 }
 
 bool fitsMark(const Number& number, int mark) {
   switch (mark) {
     case '!':
-    case '#':
-      return true;
-    case '%':
-      return number.whole && number.exact >= -32768.0 && number.exact <= 32767.0;
-    case '&':
-      return number.whole && number.exact >= -2147483648.0 && number.exact <= 2147483647.0;
-    default:
-      return false;
+    case '#': return true;
+    case '%': return number.whole && number.exact >= -32768.0 && number.exact <= 32767.0;
+    case '&': return number.whole && number.exact >= -2147483648.0 && number.exact <= 2147483647.0;
+    default: return false;
   }
 }
 

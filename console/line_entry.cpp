@@ -99,9 +99,7 @@ class LineEditor {
 
   void extended(std::uint8_t code) {
     switch (code) {
-      case KEY_INS:
-        insert_ = !insert_;
-        return;
+      case KEY_INS: insert_ = !insert_; return;
       case KEY_DEL:
         if (cursor_ < line_.length()) erase(cursor_);
         return;

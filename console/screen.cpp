@@ -68,12 +68,8 @@ void Screen::putByte(std::uint8_t byte) {
       return;
     // clang-format on
     case 10:
-    case 13:
-      lineEnd();
-      return;
-    case 11:
-      placeCursor(1, 1);
-      return;
+    case 13: lineEnd(); return;
+    case 11: placeCursor(1, 1); return;
     case 12:
       for (int r = 1; r < SCREEN_ROWS; ++r) blankRow(r);
       placeCursor(1, 1);
@@ -98,8 +94,7 @@ void Screen::putByte(std::uint8_t byte) {
     case 31:
       if (row <= SCREEN_ROWS - 2) ++row;
       return;
-    default:
-      putGlyph(byte);
+    default: putGlyph(byte);
   }
 }
 
@@ -129,9 +124,7 @@ void Screen::printSingle(Single value, bool endLine) {
 void Screen::writeConsole(std::uint8_t byte) {
   int& row = frame_.cursorRow;
   switch (byte) {
-    case '\r':
-      frame_.cursorColumn = 1;
-      return;
+    case '\r': frame_.cursorColumn = 1; return;
     case '\n':
       if (row >= SCREEN_ROWS) {
         scrollRows(SCREEN_ROWS);

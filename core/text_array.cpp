@@ -14,8 +14,6 @@ std::size_t TextArray::slot(std::int16_t index, const Where& where) const {
 
 Text& TextArray::entry(std::int16_t index, Where where) { return entries_[slot(index, where)]; }
 
-const Text& TextArray::entry(std::int16_t index, Where where) const {
-  return entries_[slot(index, where)];
-}
+const Text& TextArray::entry(std::int16_t index, Where where) const { return entries_[slot(index, where)]; }
 
 }  // namespace dorvanex

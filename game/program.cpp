@@ -25,15 +25,9 @@ void Game::run() {
   Next next = mainMenu();
   for (;;) {
     switch (next) {
-      case Next::menu:
-        next = mainMenu();
-        break;
-      case Next::play:
-        next = play();
-        break;
-      case Next::credits:
-        next = showCredits();
-        break;
+      case Next::menu: next = mainMenu(); break;
+      case Next::play: next = play(); break;
+      case Next::credits: next = showCredits(); break;
     }
   }
 }

@@ -17,7 +17,7 @@ namespace dorvanex {
 class MemoryPlatform : public Platform {
  public:
   // Input, due at the current time or at a given time.
-  void type(std::string_view characters);           // ordinary character keys
+  void type(std::string_view characters);  // ordinary character keys
   void press(const InputEvent& event);
   void pressAt(Instant when, const InputEvent& event);
   void pressExtended(std::uint8_t code) { press(InputEvent::extendedKey(code)); }

@@ -20,7 +20,8 @@ const FaultyFileSystem::Fault* FaultyFileSystem::next(Call call) {
 
 FsResult FaultyFileSystem::open(const std::string& path, int flags, mode_t mode) {
   const Fault* fault = next(Call::open);
-  const FsResult result = fault && fault->error ? FsResult::failed(fault->error) : target_.open(path, flags, mode);
+  const FsResult result =
+      fault && fault->error ? FsResult::failed(fault->error) : target_.open(path, flags, mode);
   opens_.push_back({path, flags, result.error});
   return result;
 }

@@ -145,12 +145,9 @@ void createEmpty(FileSystem& fs, const std::string& path, const Where& where) {
   if (!created.ok()) {
     if (created.error == EEXIST) return;
     switch (refusalOf(created)) {
-      case Refusal::noRoom:
-        fatalError(TOO_MANY_FILES, where);
-      case Refusal::fileMissing:
-        fatalError(FILE_NOT_FOUND, where);
-      default:
-        fatalError(meaningOf(created.error).message, where);
+      case Refusal::noRoom: fatalError(TOO_MANY_FILES, where);
+      case Refusal::fileMissing: fatalError(FILE_NOT_FOUND, where);
+      default: fatalError(meaningOf(created.error).message, where);
     }
   }
   const FsResult closed = fs.close(static_cast<int>(created.value));
@@ -167,7 +164,8 @@ int openHandle(FileSystem& fs, const std::string& name, const Where& where) {
     const std::string directory = directoryOf(name);
     std::vector<std::string> names;
     const FsResult listed = fs.listDirectory(directory, names);
-    if (!listed.ok() && (refusalOf(listed) == Refusal::fileMissing || refusalOf(listed) == Refusal::pathMissing)) {
+    if (!listed.ok() &&
+        (refusalOf(listed) == Refusal::fileMissing || refusalOf(listed) == Refusal::pathMissing)) {
       fatalError(PATH_NOT_FOUND, where);
     }
     const std::size_t slash = name.rfind('/');
@@ -231,8 +229,8 @@ int RecordFiles::positionFor(std::int16_t fileNumber, std::int32_t recordNumber,
   return entry.handle;
 }
 
-void RecordFiles::readRecord(std::int16_t fileNumber, std::int32_t recordNumber, std::span<std::uint8_t> buffer,
-                             std::int16_t length, Where where) {
+void RecordFiles::readRecord(std::int16_t fileNumber, std::int32_t recordNumber,
+                             std::span<std::uint8_t> buffer, std::int16_t length, Where where) {
   const int handle = positionFor(fileNumber, recordNumber, length, buffer.size(), where);
   const std::size_t wanted = static_cast<std::size_t>(length);
   // Read until the end of the file: a read may deliver less than asked
@@ -245,8 +243,8 @@ void RecordFiles::readRecord(std::int16_t fileNumber, std::int32_t recordNumber,
     if (read.value == 0) break;
     got += static_cast<std::size_t>(read.value);
   }
-  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.begin() + static_cast<std::ptrdiff_t>(wanted),
-            std::uint8_t{0});
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got),
+            buffer.begin() + static_cast<std::ptrdiff_t>(wanted), std::uint8_t{0});
 }
 
 void RecordFiles::writeRecord(std::int16_t fileNumber, std::int32_t recordNumber,

@@ -34,16 +34,15 @@ class RecordFiles {
   // regard to case (MAPONE.MAP for mapone.map) opens that file. When reading
   // and writing is refused, the file is opened for writing only, else for
   // reading only; the refused transfers then fail.
-  void openRecordFile(const Text& name, std::int16_t fileNumber, std::int16_t recordLength,
-                      std::int16_t mode, Where where = Where::current());
+  void openRecordFile(const Text& name, std::int16_t fileNumber, std::int16_t recordLength, std::int16_t mode,
+                      Where where = Where::current());
   // Reads length bytes (at most the record length) of record recordNumber
   // into buffer; what the file does not hold reads as zeros.
   void readRecord(std::int16_t fileNumber, std::int32_t recordNumber, std::span<std::uint8_t> buffer,
                   std::int16_t length, Where where = Where::current());
   // Writes length bytes of buffer as the start of record recordNumber.
-  void writeRecord(std::int16_t fileNumber, std::int32_t recordNumber,
-                   std::span<const std::uint8_t> buffer, std::int16_t length,
-                   Where where = Where::current());
+  void writeRecord(std::int16_t fileNumber, std::int32_t recordNumber, std::span<const std::uint8_t> buffer,
+                   std::int16_t length, Where where = Where::current());
   // Closes every open file. Each entry is freed before a refused close is
   // reported, so running it again after a failure comes to an end.
   void closeAllFiles(Where where = Where::current());

@@ -7,7 +7,8 @@
 
 int main(int argc, char** argv) {
   try {
-    return dorvanex::maptool::runMapTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    return dorvanex::maptool::runMapTool(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                         std::cerr);
   } catch (const std::exception& error) {
     std::cerr << "dorvanex-map: " << error.what() << "\n";
   } catch (...) {

@@ -20,7 +20,9 @@ std::string hexByte(std::uint8_t byte) {
   return text;
 }
 
-std::string cellName(int row, int col) { return "row " + std::to_string(row) + ", column " + std::to_string(col); }
+std::string cellName(int row, int col) {
+  return "row " + std::to_string(row) + ", column " + std::to_string(col);
+}
 
 bool insideMaze(int row, int col) { return row >= 1 && row <= MAZE_ROWS && col >= 1 && col <= MAZE_COLUMNS; }
 
@@ -48,7 +50,8 @@ void fieldProblems(const FixedText<N>& field, const char* what, const char* hold
   }
   if (odd > 0) {
     problems.push_back(std::string("the ") + what + " " + holds + " " + std::to_string(odd) +
-                       (odd == 1 ? " byte that is" : " bytes that are") + " not printable, the first " + first);
+                       (odd == 1 ? " byte that is" : " bytes that are") + " not printable, the first " +
+                       first);
   }
 }
 
@@ -56,7 +59,8 @@ void fieldProblems(const FixedText<N>& field, const char* what, const char* hold
 // game can stand on.
 bool startProblems(int row, int col, const Maze& maze, const char* who, std::vector<std::string>& problems) {
   if (!insideMaze(row, col)) {
-    problems.push_back(std::string("the ") + who + "'s start (" + cellName(row, col) + ") is outside the maze");
+    problems.push_back(std::string("the ") + who + "'s start (" + cellName(row, col) +
+                       ") is outside the maze");
     return false;
   }
   if (maze.at(row, col) == WALL) {
@@ -110,8 +114,9 @@ std::string quoted(const FixedText<N>& field) {
 std::vector<std::string> mapProblems(const MapFile& file) {
   std::vector<std::string> problems;
   if (file.size < MAP_RECORD_LENGTH) {
-    problems.push_back("the file is " + std::to_string(file.size) +
-                       " bytes long, shorter than one record of 347: the game reads the missing bytes as zeros");
+    problems.push_back(
+        "the file is " + std::to_string(file.size) +
+        " bytes long, shorter than one record of 347: the game reads the missing bytes as zeros");
   } else if (file.size > MAP_RECORD_LENGTH) {
     problems.push_back("the file is " + std::to_string(file.size) +
                        " bytes long, longer than one record of 347: the game never reads the bytes after it");
@@ -129,17 +134,21 @@ std::vector<std::string> mapProblems(const MapFile& file) {
     }
   }
   if (gaps > 0) {
-    problems.push_back("the border is not closed: " + std::to_string(gaps) +
-                       (gaps == 1 ? " border cell is not a wall, " : " border cells are not walls, the first ") +
-                       "at " + firstGap);
+    problems.push_back(
+        "the border is not closed: " + std::to_string(gaps) +
+        (gaps == 1 ? " border cell is not a wall, " : " border cells are not walls, the first ") + "at " +
+        firstGap);
   }
 
-  const bool playerStands = startProblems(record.playerStartRow, record.playerStartCol, maze, "player", problems);
-  const bool chaserStands = startProblems(record.chaserStartRow, record.chaserStartCol, maze, "chaser", problems);
+  const bool playerStands =
+      startProblems(record.playerStartRow, record.playerStartCol, maze, "player", problems);
+  const bool chaserStands =
+      startProblems(record.chaserStartRow, record.chaserStartCol, maze, "chaser", problems);
   if (playerStands && chaserStands && record.playerStartRow == record.chaserStartRow &&
       record.playerStartCol == record.chaserStartCol) {
     problems.push_back("the player and the chaser start on the same cell (" +
-                       cellName(record.playerStartRow, record.playerStartCol) + "): every game is lost at once");
+                       cellName(record.playerStartRow, record.playerStartCol) +
+                       "): every game is lost at once");
   }
 
   int dots = 0;
@@ -147,10 +156,9 @@ std::vector<std::string> mapProblems(const MapFile& file) {
     for (int col = 1; col <= MAZE_COLUMNS; ++col) dots += maze.at(row, col) == DOT;
   }
   if (record.dotCount != dots) {
-    problems.push_back("the dot count is " + std::to_string(record.dotCount) + " but the maze has " +
-                       std::to_string(dots) + " dots: " +
-                       (record.dotCount < dots ? "a game is won with dots still to eat"
-                                               : "no game can be won"));
+    problems.push_back(
+        "the dot count is " + std::to_string(record.dotCount) + " but the maze has " + std::to_string(dots) +
+        " dots: " + (record.dotCount < dots ? "a game is won with dots still to eat" : "no game can be won"));
   }
 
   if (playerStands) {
@@ -207,7 +215,8 @@ std::string describeMap(const MapFile& file) {
     std::snprintf(label, sizeof label, "%12d  ", row);
     text += label;
     for (int col = 1; col <= MAZE_COLUMNS; ++col) {
-      const std::uint8_t cell = record.storedRows[static_cast<std::size_t>(row - 1)].bytes()[static_cast<std::size_t>(col - 1)];
+      const std::uint8_t cell =
+          record.storedRows[static_cast<std::size_t>(row - 1)].bytes()[static_cast<std::size_t>(col - 1)];
       if (printable(cell)) {
         text += static_cast<char>(cell);
       } else {

@@ -111,7 +111,7 @@ MapRecord parse(std::string_view source) {
 
   MapRecord record;
   assignFixedText(record.highScoreInitials, Text());  // no initials: blanks, as the game stores them
-  std::map<std::string, int> seen;  // key -> line
+  std::map<std::string, int> seen;                    // key -> line
   StartCell player, chaser;
   std::optional<std::int16_t> dotCount;
   int mazeLine = 0;
@@ -124,7 +124,8 @@ MapRecord parse(std::string_view source) {
       const auto byte = static_cast<unsigned char>(raw[c]);
       const bool inRow = mazeLine > 0 && rows < MAZE_ROWS;
       if (byte == '\t' && inRow) {
-        throw Fault{number, "column " + std::to_string(c + 1) + ": a tab in a maze row; write one blank per cell"};
+        throw Fault{number,
+                    "column " + std::to_string(c + 1) + ": a tab in a maze row; write one blank per cell"};
       }
       if ((byte < 32 && byte != '\t') || byte > 126) {
         throw Fault{number, "column " + std::to_string(c + 1) + ": byte " + hexByte(byte) +
@@ -183,12 +184,13 @@ MapRecord parse(std::string_view source) {
     } else if (key == "player" || key == "chaser") {
       const std::size_t blank = value.find_first_of(" \t");
       const auto row = blank == std::string_view::npos ? std::nullopt : parseInteger(value.substr(0, blank));
-      const auto col = blank == std::string_view::npos ? std::nullopt : parseInteger(trim(value.substr(blank)));
+      const auto col =
+          blank == std::string_view::npos ? std::nullopt : parseInteger(trim(value.substr(blank)));
       if (!row || !col) throw Fault{number, key + " takes a row and a column: \"" + key + ": 2 5\""};
       markStart(key == "player" ? player : chaser, key.c_str(), *row, *col, number);
     } else {
-      throw Fault{number,
-                  "unknown key \"" + key + "\" (known: name, high-score, initials, dot-count, player, chaser)"};
+      throw Fault{number, "unknown key \"" + key +
+                              "\" (known: name, high-score, initials, dot-count, player, chaser)"};
     }
   }
 
@@ -198,12 +200,14 @@ MapRecord parse(std::string_view source) {
     throw Fault{mazeLine, "the maze has " + std::to_string(rows) + " rows; it needs exactly 10"};
   }
   if (!player.given) {
-    throw Fault{0, "no start cell for the player: mark it with C (on a blank) or c (on a dot), or add "
-                   "\"player: ROW COL\""};
+    throw Fault{0,
+                "no start cell for the player: mark it with C (on a blank) or c (on a dot), or add "
+                "\"player: ROW COL\""};
   }
   if (!chaser.given) {
-    throw Fault{0, "no start cell for the chaser: mark it with G (on a blank) or g (on a dot), or add "
-                   "\"chaser: ROW COL\""};
+    throw Fault{0,
+                "no start cell for the chaser: mark it with G (on a blank) or g (on a dot), or add "
+                "\"chaser: ROW COL\""};
   }
   record.playerStartRow = player.row;
   record.playerStartCol = player.col;

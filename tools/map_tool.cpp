@@ -184,8 +184,8 @@ int build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   }
   const ParsedSource parsed = parseMapSource(text);
   if (!parsed.record) {
-    err << PROGRAM << ": " << source << ":" << (parsed.line > 0 ? std::to_string(parsed.line) + ":" : "") << " "
-        << parsed.error << "\n";
+    err << PROGRAM << ": " << source << ":" << (parsed.line > 0 ? std::to_string(parsed.line) + ":" : "")
+        << " " << parsed.error << "\n";
     return 1;
   }
   const MapRecordBytes bytes = encodeMapRecord(*parsed.record);

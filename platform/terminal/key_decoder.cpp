@@ -163,7 +163,8 @@ InputEvent ss3Key(std::string_view parameters, char final) {
   // Older terminals put the modifier alone before the final byte.
   const int modifier = numbers.size() > 1 ? numbers[1] : numbers[0];
   const Modifiers mods = modifiersOf(modifier);
-  if (final >= 'p' && final <= 'y') return InputEvent::charKey(static_cast<std::uint8_t>('0' + (final - 'p')));
+  if (final >= 'p' && final <= 'y')
+    return InputEvent::charKey(static_cast<std::uint8_t>('0' + (final - 'p')));
   switch (final) {
     case 'M': return InputEvent::charKey(13);  // keypad Enter
     case 'I': return InputEvent::charKey(9);
@@ -249,7 +250,8 @@ KeyDecoder::Parsed KeyDecoder::parse(std::string_view bytes, bool expired) const
     case 0x1B: return parseEscape(bytes, expired);
     case 0x1C: return done(1, InputEvent::of(InputEvent::Kind::breakKey));  // Ctrl+\ .
     case 0x13: return done(1, InputEvent::of(InputEvent::Kind::pauseKey));  // Ctrl+S
-    case 0x7F: case 0x08: return done(1, InputEvent::charKey(8));           // Backspace
+    case 0x7F:
+    case 0x08: return done(1, InputEvent::charKey(8));  // Backspace
     case 0x00: return done(1, InputEvent::extendedKey(pc::CTRL_2));
     default: break;
   }

@@ -6,7 +6,7 @@ namespace dorvanex::pc {
 
 inline constexpr std::uint8_t CTRL_2 = 3;  // Ctrl+2 (the NUL byte): code 0, then 3
 inline constexpr std::uint8_t SHIFT_TAB = 15;
-inline constexpr std::uint8_t F1 = 59;        // F1-F10: 59-68
+inline constexpr std::uint8_t F1 = 59;  // F1-F10: 59-68
 inline constexpr std::uint8_t HOME = 71;
 inline constexpr std::uint8_t UP = 72;
 inline constexpr std::uint8_t PAGE_UP = 73;

@@ -78,7 +78,8 @@ void Renderer::invalidate() {
 std::string Renderer::move(int row, int column) const {
   std::string best;
   bool found = false;
-  if (!s_.cursorAddress.empty()) keepShorter(best, found, expandCapability(s_.cursorAddress, row - 1, column - 1));
+  if (!s_.cursorAddress.empty())
+    keepShorter(best, found, expandCapability(s_.cursorAddress, row - 1, column - 1));
   if (row == 1 && column == 1 && !s_.cursorHome.empty()) keepShorter(best, found, s_.cursorHome);
   if (!cursorKnown_) return best;
 
@@ -97,7 +98,8 @@ std::string Renderer::move(int row, int column) const {
     }
     if (!s_.parmDown.empty()) keepShorter(vertical, verticalFound, expandCapability(s_.parmDown, -up));
   }
-  if (row != row_ && !s_.rowAddress.empty()) keepShorter(vertical, verticalFound, expandCapability(s_.rowAddress, row - 1));
+  if (row != row_ && !s_.rowAddress.empty())
+    keepShorter(vertical, verticalFound, expandCapability(s_.rowAddress, row - 1));
   if (!verticalFound) return best;
 
   std::string horizontal;
@@ -107,7 +109,8 @@ std::string Renderer::move(int row, int column) const {
     if (!s_.cursorLeft.empty()) keepShorter(horizontal, horizontalFound, repeated(s_.cursorLeft, left));
     if (!s_.parmLeft.empty()) keepShorter(horizontal, horizontalFound, expandCapability(s_.parmLeft, left));
   } else if (left < 0) {
-    if (!s_.parmRight.empty()) keepShorter(horizontal, horizontalFound, expandCapability(s_.parmRight, -left));
+    if (!s_.parmRight.empty())
+      keepShorter(horizontal, horizontalFound, expandCapability(s_.parmRight, -left));
   }
   if (column != column_ && !s_.columnAddress.empty()) {
     keepShorter(horizontal, horizontalFound, expandCapability(s_.columnAddress, column - 1));
@@ -154,7 +157,8 @@ void Renderer::writeCell(std::string& out, const Frame& frame, int row, int colu
   if (row == rows && column == columns && s_.autoMargins && !s_.newlineGlitch) {
     // The last cell of such a terminal scrolls it: only with margins off,
     // otherwise it stays as it is.
-    if (!s_.marginsOff.empty() && !s_.marginsOn.empty()) out += s_.marginsOff + glyph(cell.glyph) + s_.marginsOn;
+    if (!s_.marginsOff.empty() && !s_.marginsOn.empty())
+      out += s_.marginsOff + glyph(cell.glyph) + s_.marginsOn;
   } else {
     out += glyph(cell.glyph);
   }
@@ -226,9 +230,11 @@ std::string Renderer::tooSmallNotice(int rows, int columns) {
   out += s_.clearScreen.empty() ? expandCapability(s_.cursorAddress, 0, 0) + s_.clearToEnd : s_.clearScreen;
   out += s_.hideCursor;
   // Sizes are kept on one line: \x01 stands for their blanks until then.
-  const std::string text = "DORVANEX needs a terminal of at least 80\x01x\x01" "25 characters. This one is " +
-                           std::to_string(columns) + "\x01x\x01" + std::to_string(rows) +
-                           ": please make it larger, and the game goes on.";
+  const std::string text =
+      "DORVANEX needs a terminal of at least 80\x01x\x01"
+      "25 characters. This one is " +
+      std::to_string(columns) + "\x01x\x01" + std::to_string(rows) +
+      ": please make it larger, and the game goes on.";
   // One column spare, so no line ever waits to wrap.
   std::vector<std::string> lines = wrapped(text, std::max(columns - 1, 1));
   for (std::string& line : lines) std::replace(line.begin(), line.end(), '\x01', ' ');

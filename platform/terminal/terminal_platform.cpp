@@ -123,14 +123,14 @@ void installHandlers() {
 
   std::size_t i = 0;
   for (int signal : EVENT_SIGNALS) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(signal, &action, &previousActions[i++]);
   }
   for (int signal : CRASH_SIGNALS) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onCrash;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_ONSTACK;
@@ -178,7 +178,7 @@ Instant escapeDelayFromEnvironment() {
 // descriptor opened from /dev/tty carries /dev/tty's own device number, so
 // the controlling terminal is also recognised by its session.
 bool sameTerminal(int streamFd, const struct stat& terminal, bool controlling) {
-  struct stat stream{};
+  struct stat stream {};
   if (::fstat(streamFd, &stream) != 0 || !S_ISCHR(stream.st_mode) || !::isatty(streamFd)) return false;
   if (stream.st_rdev == terminal.st_rdev) return true;
   return controlling && ::tcgetsid(streamFd) == ::getsid(0);
@@ -186,7 +186,9 @@ bool sameTerminal(int streamFd, const struct stat& terminal, bool controlling) {
 
 }  // namespace
 
-std::unique_ptr<TerminalPlatform> openTerminal(std::string& whyNot) { return openTerminalAt("/dev/tty", whyNot); }
+std::unique_ptr<TerminalPlatform> openTerminal(std::string& whyNot) {
+  return openTerminalAt("/dev/tty", whyNot);
+}
 
 std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string& whyNot) {
   if (platformOpen.exchange(true)) {
@@ -212,14 +214,16 @@ std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string
     const char* term = std::getenv("TERM");
     return fail(std::string("the terminal type \"") + (term ? term : "") + "\" cannot move the cursor");
   }
-  if (::tcgetattr(p->outFd_, &p->saved_) != 0) return fail(std::string("cannot read the terminal's modes: ") + std::strerror(errno));
+  if (::tcgetattr(p->outFd_, &p->saved_) != 0)
+    return fail(std::string("cannot read the terminal's modes: ") + std::strerror(errno));
 
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+  if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0)
+    return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
   p->wakeRead_ = pipeFds[0];
   p->wakeWrite_ = pipeFds[1];
 
-  struct stat terminal{};
+  struct stat terminal {};
   ::fstat(p->outFd_, &terminal);
   const bool controlling = std::strcmp(device, "/dev/tty") == 0;
   p->inputIsConsole_ = sameTerminal(STDIN_FILENO, terminal, controlling);
@@ -256,7 +260,9 @@ TerminalPlatform::~TerminalPlatform() {
 
 Instant TerminalPlatform::now() { return std::chrono::steady_clock::now().time_since_epoch(); }
 
-std::string TerminalPlatform::giveBackBytes() const { return strings_.keypadOff + renderer_->giveBack(last_); }
+std::string TerminalPlatform::giveBackBytes() const {
+  return strings_.keypadOff + renderer_->giveBack(last_);
+}
 
 void TerminalPlatform::updateRestoreBytes() {
   const std::string bytes = giveBackBytes();
@@ -427,7 +433,8 @@ void TerminalPlatform::waitOnce(std::optional<Instant> deadline) {
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
     readAvailable();
     // A hang-up with nothing left to read: no more input will ever come.
-    if (!ttyGone_ && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0) {
+    if (!ttyGone_ && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+        (fds[0].revents & POLLIN) == 0) {
       terminalGone();
     }
   }

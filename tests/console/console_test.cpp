@@ -287,7 +287,8 @@ TEST_F(ConsoleTest, TheFailureReportStandsOnTheRowBelowTheCursor) {
     line = __LINE__ + 1;
     screen().locateCursor(26, 1);
   });
-  const std::string report = "Illegal function call in line 2 of module DORVANEX at address " + addressOfLine(line);
+  const std::string report =
+      "Illegal function call in line 2 of module DORVANEX at address " + addressOfLine(line);
   EXPECT_EQ(result.mark, EndMark::failure);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(screenRows(screen().frame(), 9, 15),
@@ -360,7 +361,12 @@ TEST_F(ConsoleTest, TheKeyPromptComesOnlyWhenBothStreamsAreTheConsole) {
       {"both redirected, failure", false, false, false, "\r\nreport\r\n", {"game", "", "", ""}},
       {"input redirected, failure", false, true, false, "", {"game", "report", "", ""}},
       {"input redirected, break", false, true, true, "", {"game*Break*", "", "", ""}},
-      {"both console, break", true, true, true, "", {"game*Break*", "Hit any key to return to system", "", ""}},
+      {"both console, break",
+       true,
+       true,
+       true,
+       "",
+       {"game*Break*", "Hit any key to return to system", "", ""}},
   };
   for (const Case& c : cases) {
     MemoryPlatform p;
@@ -386,7 +392,8 @@ TEST_F(ConsoleTest, TheKeyPromptComesOnlyWhenBothStreamsAreTheConsole) {
       line = __LINE__ + 1;
       fatalError(OUT_OF_STRING_SPACE);
     });
-    const std::string report = "Out of string space in line 2100 of module DORVANEX at address " + addressOfLine(line);
+    const std::string report =
+        "Out of string space in line 2100 of module DORVANEX at address " + addressOfLine(line);
     auto expand = [&](std::string s) {
       const std::size_t at = s.find("report");
       if (at != std::string::npos) s.replace(at, 6, report);

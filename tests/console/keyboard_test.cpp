@@ -28,16 +28,16 @@ TEST(KeyText, OfEachKindOfKey) {
   } cases[] = {
       {InputEvent::charKey('w'), "w"},
       {InputEvent::charKey('W'), "W"},
-      {InputEvent::charKey(3), bytes({3})},      // Ctrl+C is a key like any other here
+      {InputEvent::charKey(3), bytes({3})},  // Ctrl+C is a key like any other here
       {InputEvent::charKey(13), bytes({13})},
       {InputEvent::charKey(255), bytes({255})},
       {InputEvent::charKey(252), bytes({252})},
-      {InputEvent::charKey(253), Text()},        // dropped
+      {InputEvent::charKey(253), Text()},  // dropped
       {InputEvent::extendedKey(72), bytes({0, 72})},
       {InputEvent::extendedKey(83), bytes({0, 83})},
       {InputEvent::extendedKey(3), bytes({0, 3})},  // Ctrl+2
       {InputEvent::extendedKey(129), bytes({0, 129})},
-      {InputEvent::silentKey(), Text()},          // Ctrl+Up and the like
+      {InputEvent::silentKey(), Text()},  // Ctrl+Up and the like
   };
   for (const Case& c : cases) {
     EXPECT_EQ(keyText(c.key), c.text) << int(c.key.character) << "/" << int(c.key.extended);

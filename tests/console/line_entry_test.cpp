@@ -21,7 +21,7 @@ using testing::rowText;
 
 // A scripted key: typed characters, or one event.
 struct Key {
-  Key(const char* typed) : text(typed) {}  // NOLINT: a table reads better without wrapping
+  Key(const char* typed) : text(typed) {}             // NOLINT: a table reads better without wrapping
   Key(std::string typed) : text(std::move(typed)) {}  // NOLINT
   Key(InputEvent key) : event(key), isEvent(true) {}  // NOLINT
   std::string text;
@@ -30,9 +30,8 @@ struct Key {
 };
 
 InputEvent ext(std::uint8_t code) { return InputEvent::extendedKey(code); }
-const InputEvent UP = ext(72), DOWN = ext(80), LEFT = ext(75), RIGHT = ext(77), HOME = ext(71),
-                 END = ext(79), PGUP = ext(73), PGDN = ext(81), INS = ext(82), DEL = ext(83),
-                 F1 = ext(59), F10 = ext(68);
+const InputEvent UP = ext(72), DOWN = ext(80), LEFT = ext(75), RIGHT = ext(77), HOME = ext(71), END = ext(79),
+                 PGUP = ext(73), PGDN = ext(81), INS = ext(82), DEL = ext(83), F1 = ext(59), F10 = ext(68);
 const InputEvent BS = InputEvent::charKey(8), TAB = InputEvent::charKey(9), ESC = InputEvent::charKey(27),
                  CTRL_C = InputEvent::charKey(3);
 const InputEvent BREAK = InputEvent::of(InputEvent::Kind::breakKey);
@@ -180,8 +179,7 @@ TEST_F(LineEntryTest, KeysWithoutAnEditingActionRingTheBell) {
     press({"ab", c.key, "c\r"});
     EXPECT_EQ(inputText(console, "?", false).str(), "abc");
     EXPECT_EQ(row(1), "?abc");
-    EXPECT_EQ(platform.bellCount() - before, c.bells)
-        << int(c.key.character) << "/" << int(c.key.extended);
+    EXPECT_EQ(platform.bellCount() - before, c.bells) << int(c.key.character) << "/" << int(c.key.extended);
   }
 }
 
@@ -195,7 +193,9 @@ TEST_F(LineEntryTest, ALineHoldsAtMost255Characters) {
   EXPECT_EQ(value.str(), line);
   EXPECT_EQ(platform.bellCount(), 4);
   const std::string shown = "?" + line;
-  expectRows({{1, shown.substr(0, 80)}, {2, shown.substr(80, 80)}, {3, shown.substr(160, 80)},
+  expectRows({{1, shown.substr(0, 80)},
+              {2, shown.substr(80, 80)},
+              {3, shown.substr(160, 80)},
               {4, shown.substr(240)}});
   // The cursor stood after the last character when Enter came.
   expectCursor(5, 1);
@@ -209,13 +209,15 @@ TEST_F(LineEntryTest, RefusedLinesAskAgainBelow) {
   const auto failingOnce = [](std::function<void()> fail) {
     return [fail](Console& c) {
       bool failed = false;
-      return enterLine<Text>(c, "?", false, [&](const Text& line) {
-        if (!failed) {
-          failed = true;
-          fail();
-        }
-        return LineConversion<Text>::of(line);
-      }).str();
+      return enterLine<Text>(c, "?", false,
+                             [&](const Text& line) {
+                               if (!failed) {
+                                 failed = true;
+                                 fail();
+                               }
+                               return LineConversion<Text>::of(line);
+                             })
+          .str();
     };
   };
   struct Case {
@@ -225,21 +227,34 @@ TEST_F(LineEntryTest, RefusedLinesAskAgainBelow) {
     std::string value;
   } cases[] = {
       {number, "abc\r3\r", {{15, "?>? abc"}, {17, "Redo from start"}, {18, "?>? 3"}}, " 3"},
-      {number, "1E39\r5\r",
-       {{15, "?>? 1E39"}, {17, "Overflow"}, {18, "Redo from start"}, {19, "?>? 5"}}, " 5"},
-      {number, "2.5%\r\r",
-       {{15, "?>? 2.5%"}, {17, "Type mismatch"}, {18, "Redo from start"}, {19, "?>?"}}, " 0"},
-      {number, "ws\r1,2\r7\r",
+      {number,
+       "1E39\r5\r",
+       {{15, "?>? 1E39"}, {17, "Overflow"}, {18, "Redo from start"}, {19, "?>? 5"}},
+       " 5"},
+      {number,
+       "2.5%\r\r",
+       {{15, "?>? 2.5%"}, {17, "Type mismatch"}, {18, "Redo from start"}, {19, "?>?"}},
+       " 0"},
+      {number,
+       "ws\r1,2\r7\r",
        {{15, "?>? ws"}, {17, "Redo from start"}, {18, "?>? 1,2"}, {20, "Redo from start"}, {21, "?>? 7"}},
        " 7"},
-      {initials, "A,B\r A B \r",
-       {{15, "YOUR INITIALS>? A,B"}, {17, "Redo from start"}, {18, "YOUR INITIALS>?  A B"}}, "A B"},
-      {initials, "\"A\"B\r\"A,B\"\r",
-       {{15, "YOUR INITIALS>? \"A\"B"}, {17, "Redo from start"}, {18, "YOUR INITIALS>? \"A,B\""}}, "A,B"},
-      {failingOnce([] { throw std::bad_alloc(); }), "x\ry\r",
-       {{15, "?x"}, {17, "Out of string space"}, {18, "Redo from start"}, {19, "?y"}}, "y"},
-      {failingOnce([] { fatalError(ILLEGAL_FUNCTION_CALL); }), "x\ry\r",
-       {{15, "?x"}, {17, "Illegal function call"}, {18, "Redo from start"}, {19, "?y"}}, "y"},
+      {initials,
+       "A,B\r A B \r",
+       {{15, "YOUR INITIALS>? A,B"}, {17, "Redo from start"}, {18, "YOUR INITIALS>?  A B"}},
+       "A B"},
+      {initials,
+       "\"A\"B\r\"A,B\"\r",
+       {{15, "YOUR INITIALS>? \"A\"B"}, {17, "Redo from start"}, {18, "YOUR INITIALS>? \"A,B\""}},
+       "A,B"},
+      {failingOnce([] { throw std::bad_alloc(); }),
+       "x\ry\r",
+       {{15, "?x"}, {17, "Out of string space"}, {18, "Redo from start"}, {19, "?y"}},
+       "y"},
+      {failingOnce([] { fatalError(ILLEGAL_FUNCTION_CALL); }),
+       "x\ry\r",
+       {{15, "?x"}, {17, "Illegal function call"}, {18, "Redo from start"}, {19, "?y"}},
+       "y"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -289,16 +304,24 @@ TEST_F(LineEntryTest, ALongLineWrapsAndScrollsAtTheBottom) {
     int cursorRow;
   } cases[] = {
       // Two new rows scroll the prompt up to row 22; Enter on row 24 scrolls once more.
-      {24, {line}, line,
-       {{21, shown.substr(0, 80)}, {22, shown.substr(80, 80)}, {23, shown.substr(160)}}, 24},
+      {24,
+       {line},
+       line,
+       {{21, shown.substr(0, 80)}, {22, shown.substr(80, 80)}, {23, shown.substr(160)}},
+       24},
       // Home goes to the start of the line where it now stands; Enter there ends
       // the screen line below the cursor's row, inside the text.
-      {24, {line, HOME, "Z"}, "Z" + line.substr(1),
-       {{22, "?>? Z" + shown.substr(5, 75)}, {23, shown.substr(80, 80)}, {24, shown.substr(160)}}, 23},
+      {24,
+       {line, HOME, "Z"},
+       "Z" + line.substr(1),
+       {{22, "?>? Z" + shown.substr(5, 75)}, {23, shown.substr(80, 80)}, {24, shown.substr(160)}},
+       23},
       // On row 25 the line's first row stays; the rest goes on above it.
-      {25, {line.substr(0, 100), HOME, "Z", END},
+      {25,
+       {line.substr(0, 100), HOME, "Z", END},
        "Z" + line.substr(1, 99),
-       {{23, shown.substr(80, 24)}, {25, "?>? Z" + shown.substr(5, 75)}}, 24},
+       {{23, shown.substr(80, 24)}, {25, "?>? Z" + shown.substr(5, 75)}},
+       24},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -378,12 +401,12 @@ TEST_F(LineEntryTest, CursorMarkShowsTheModeWhileWaiting) {
     int column;
     Key key;
   } steps[] = {
-      {CursorMark::thin, 5, INS},   {CursorMark::block, 5, END},   {CursorMark::thin, 5, INS},
-      {CursorMark::block, 5, HOME}, {CursorMark::thin, 5, INS},    {CursorMark::block, 5, RIGHT},
-      {CursorMark::thin, 6, INS},   {CursorMark::block, 6, LEFT},  {CursorMark::thin, 5, INS},
-      {CursorMark::block, 5, ESC},  {CursorMark::thin, 5, INS},    {CursorMark::block, 5, F1},
-      {CursorMark::block, 5, UP},   {CursorMark::block, 5, "a"},   {CursorMark::block, 6, TAB},
-      {CursorMark::block, 13, BS},  {CursorMark::block, 12, DEL},  {CursorMark::block, 12, "\r"},
+      {CursorMark::thin, 5, INS},   {CursorMark::block, 5, END},  {CursorMark::thin, 5, INS},
+      {CursorMark::block, 5, HOME}, {CursorMark::thin, 5, INS},   {CursorMark::block, 5, RIGHT},
+      {CursorMark::thin, 6, INS},   {CursorMark::block, 6, LEFT}, {CursorMark::thin, 5, INS},
+      {CursorMark::block, 5, ESC},  {CursorMark::thin, 5, INS},   {CursorMark::block, 5, F1},
+      {CursorMark::block, 5, UP},   {CursorMark::block, 5, "a"},  {CursorMark::block, 6, TAB},
+      {CursorMark::block, 13, BS},  {CursorMark::block, 12, DEL}, {CursorMark::block, 12, "\r"},
   };
   std::size_t next = 0;
   platform.onWait([&](MemoryPlatform& p) {

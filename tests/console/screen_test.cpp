@@ -21,7 +21,9 @@ struct Pos {
   friend bool operator==(const Pos&, const Pos&) = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Pos& p) { return out << "(" << p.row << "," << p.column << ")"; }
+std::ostream& operator<<(std::ostream& out, const Pos& p) {
+  return out << "(" << p.row << "," << p.column << ")";
+}
 
 Pos cursorOf(const Screen& s) { return {s.row(), s.column()}; }
 
@@ -57,7 +59,12 @@ TEST(Screen, PrintingWrapsByTheStartOfRowRule) {
       {"10 bytes at 75 move down", {1, 75}, letters(10), false, {"", letters(10)}, {2, 11}},
       {"7 bytes at 75 move down", {1, 75}, letters(7), false, {"", letters(7)}, {2, 8}},
       {"6 bytes at 75 stay", {1, 75}, letters(6), false, {at(75, letters(6)), ""}, {1, 81}},
-      {"a long item at column 1 stays", {5, 1}, letters(100), false, {letters(80), letters(100).substr(80)}, {6, 21}},
+      {"a long item at column 1 stays",
+       {5, 1},
+       letters(100),
+       false,
+       {letters(80), letters(100).substr(80)},
+       {6, 21}},
       {"empty item at row 3", {3, 1}, "", true, {"", ""}, {4, 1}},
       {"empty item at 81 fits", {3, 81}, "", false, {"", ""}, {3, 81}},
       {"one byte at 81 moves down", {3, 81}, "x", false, {"", "x"}, {4, 2}},
@@ -130,7 +137,8 @@ TEST(Screen, LineEndsOnTheLastRowsScrollRowsOneTo24) {
       way.end(s);
       const bool scrolls = row >= 24;
       for (int r = 1; r <= 23; ++r) {
-        EXPECT_EQ(rowText(s.frame(), r), "row " + std::to_string(scrolls ? r + 1 : r)) << way.name << " " << row;
+        EXPECT_EQ(rowText(s.frame(), r), "row " + std::to_string(scrolls ? r + 1 : r))
+            << way.name << " " << row;
       }
       EXPECT_EQ(rowText(s.frame(), 24), scrolls ? "" : "row 24") << way.name << " " << row;
       EXPECT_EQ(rowText(s.frame(), 25), "row 25") << way.name << " " << row;

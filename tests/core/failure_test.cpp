@@ -169,8 +169,9 @@ TEST(Failure, EverySourceFileHasAPlaceOfItsOwn) {
     }
   }
   EXPECT_GE(files, 10);
-  for (const char* mustHave : {"game/program.cpp", "game/main_menu.cpp", "game/play_loop.cpp", "game/game_end.cpp",
-                               "game/credits.cpp", "game/map_record.cpp", "storage/record_file.cpp"}) {
+  for (const char* mustHave :
+       {"game/program.cpp", "game/main_menu.cpp", "game/play_loop.cpp", "game/game_end.cpp",
+        "game/credits.cpp", "game/map_record.cpp", "storage/record_file.cpp"}) {
     EXPECT_GE(sourceFileIndex((std::string(DORVANEX_SOURCE_DIR) + "/" + mustHave).c_str()), 0) << mustHave;
   }
 }

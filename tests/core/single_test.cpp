@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/failure.hpp"
-#include "tests/support/failure_of.hpp"
 #include "core/random.hpp"
 #include "core/single.hpp"
+#include "tests/support/failure_of.hpp"
 
 namespace dorvanex {
 namespace {
@@ -17,9 +17,9 @@ TEST(Single, RoundToIntegerTiesToEven) {
   struct Case {
     float in;
     std::int16_t out;
-  } cases[] = {{0.5f, 0},   {1.5f, 2},      {2.5f, 2},       {3.5f, 4},       {-0.5f, 0},
-               {-2.5f, -2}, {-1.5f, -2},    {32767.0f, 32767}, {-32768.0f, -32768},
-               {-32768.5f, -32768}, {2.4999998f, 2}, {7.0f, 7}};
+  } cases[] = {{0.5f, 0},           {1.5f, 2},           {2.5f, 2},       {3.5f, 4},
+               {-0.5f, 0},          {-2.5f, -2},         {-1.5f, -2},     {32767.0f, 32767},
+               {-32768.0f, -32768}, {-32768.5f, -32768}, {2.4999998f, 2}, {7.0f, 7}};
   for (const Case& c : cases) EXPECT_EQ(roundToInteger(Single(c.in)), c.out) << c.in;
   for (float bad : {32768.0f, 32767.5f, -32769.0f, 1e30f, -INFINITY, NAN}) {
     EXPECT_EQ(failureOf([&] { roundToInteger(Single(bad)); }), OVERFLOW_FAILURE) << bad;
@@ -43,8 +43,8 @@ TEST(Single, ArithmeticRoundsOnceAndFailsBeyondTheRange) {
 }
 
 TEST(Random, FirstTenStatesFromTheStartState) {
-  const std::uint32_t states[] = {11837123, 8949370,  9722709, 4858052,  5065847,
-                                  12997982, 235177,   12762824, 13664875, 11895682};
+  const std::uint32_t states[] = {11837123, 8949370, 9722709,  4858052,  5065847,
+                                  12997982, 235177,  12762824, 13664875, 11895682};
   RandomGenerator generator;
   for (std::uint32_t expected : states) {
     const Single value = generator.nextRandom();

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/failure.hpp"
-#include "tests/support/failure_of.hpp"
 #include "core/fixed_text.hpp"
 #include "core/text.hpp"
 #include "core/text_array.hpp"
+#include "tests/support/failure_of.hpp"
 
 namespace dorvanex {
 namespace {
@@ -28,14 +28,10 @@ TEST(Text, CompareIsBytewiseUnsignedAndShorterPrefixFirst) {
     Text a, b;
     std::strong_ordering expected;
   } cases[] = {
-      {"", "", std::strong_ordering::equal},
-      {"A", "AB", std::strong_ordering::less},
-      {"B", "AB", std::strong_ordering::greater},
-      {c200, c100, std::strong_ordering::greater},
-      {"w", "W", std::strong_ordering::greater},
-      {"w", "w ", std::strong_ordering::less},
-      {"w", "w", std::strong_ordering::equal},
-      {"", "w", std::strong_ordering::less},
+      {"", "", std::strong_ordering::equal},      {"A", "AB", std::strong_ordering::less},
+      {"B", "AB", std::strong_ordering::greater}, {c200, c100, std::strong_ordering::greater},
+      {"w", "W", std::strong_ordering::greater},  {"w", "w ", std::strong_ordering::less},
+      {"w", "w", std::strong_ordering::equal},    {"", "w", std::strong_ordering::less},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compareText(c.a, c.b), c.expected) << c.a.view() << " vs " << c.b.view();
@@ -48,7 +44,7 @@ TEST(Text, MidText) {
     std::int16_t start, length;
     Text expected;
   } cases[] = {
-      {"ABC", 2, 1, "B"}, {"ABC", 3, 5, "C"}, {"ABC", 4, 1, ""}, {"ABC", 2, 0, ""},
+      {"ABC", 2, 1, "B"}, {"ABC", 3, 5, "C"},   {"ABC", 4, 1, ""},        {"ABC", 2, 0, ""},
       {"", 1, 1, ""},     {"ABC", 1, 3, "ABC"}, {"ABC", 1, 32767, "ABC"},
   };
   for (const Case& c : cases) {
@@ -66,9 +62,9 @@ TEST(Text, ReplaceMidKeepsTheLength) {
     Text source, expected;
   } cases[] = {
       {"A.C", 2, 1, " ", "A C"},
-      {"ABCD", 2, 2, "xyz", "AxyD"},   // a longer source changes only length characters
-      {"ABCD", 3, 9, "xyz", "ABxy"},   // never past the end
-      {"ABCD", 1, 4, "x", "xBCD"},     // a shorter source changes only its own characters
+      {"ABCD", 2, 2, "xyz", "AxyD"},  // a longer source changes only length characters
+      {"ABCD", 3, 9, "xyz", "ABxy"},  // never past the end
+      {"ABCD", 1, 4, "x", "xBCD"},    // a shorter source changes only its own characters
       {"ABCD", 2, 0, "xyz", "ABCD"},
   };
   for (Case& c : cases) {
@@ -77,7 +73,8 @@ TEST(Text, ReplaceMidKeepsTheLength) {
   }
   for (auto [start, length] : {std::pair<std::int16_t, std::int16_t>{4, 1}, {0, 1}, {1, -1}}) {
     Text t = "A.C";
-    EXPECT_EQ(failureOf([&, start = start, length = length] { replaceMid(t, start, length, " "); }), ILLEGAL_FUNCTION_CALL);
+    EXPECT_EQ(failureOf([&, start = start, length = length] { replaceMid(t, start, length, " "); }),
+              ILLEGAL_FUNCTION_CALL);
     EXPECT_EQ(t, Text("A.C"));
   }
 }

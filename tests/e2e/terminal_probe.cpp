@@ -69,29 +69,21 @@ void run(Console& console, const std::string& shown) {
         screen.locateCursor(15, 1);
         screen.printText(textOf("BYE"), true);
         endProgram();
-      case 'f':
-        fatalError(ILLEGAL_FUNCTION_CALL);
+      case 'f': fatalError(ILLEGAL_FUNCTION_CALL);
       case 'i':
         mark = mark == CursorMark::hidden ? CursorMark::thin
                : mark == CursorMark::thin ? CursorMark::block
                                           : CursorMark::hidden;
         screen.setCursorMark(mark);
         break;
-      case 'A':
-        console.present();
-        std::abort();
+      case 'A': console.present(); std::abort();
       case 'S':
         console.present();
         std::raise(SIGSEGV);
         break;
-      case 'T':
-        console.present();
-        throw std::runtime_error("thrown past the end sequence");
-      case 'X':
-        console.present();
-        std::exit(3);
-      default:
-        break;
+      case 'T': console.present(); throw std::runtime_error("thrown past the end sequence");
+      case 'X': console.present(); std::exit(3);
+      default: break;
     }
   }
 }

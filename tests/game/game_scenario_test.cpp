@@ -114,10 +114,11 @@ TEST(GameScenario, WonGameWithNewHighScoreStoresFiveInitialsAndOnlyThoseBytes) {
   Driver driver(scenario.platform, TICK_PAUSE);
   Frame atPrompt;
   driver.when(15, MENU_ROW_15, "2\rdd")
-      .when(18, "YOUR INITIALS>?", [&](MemoryPlatform& p) {
-        atPrompt = p.frame();
-        p.type("ABCDEFG\r");
-      })
+      .when(18, "YOUR INITIALS>?",
+            [&](MemoryPlatform& p) {
+              atPrompt = p.frame();
+              p.type("ABCDEFG\r");
+            })
       .when(18, "ABCDEFG", "x")  // the key wait after the write
       .when(15, MENU_ROW_15, "7\r");
 
@@ -138,7 +139,8 @@ TEST(GameScenario, WonGameWithNewHighScoreStoresFiveInitialsAndOnlyThoseBytes) {
   std::vector<std::uint8_t> expected = before;
   expected[38] = 212;
   expected[39] = 0;
-  for (int i = 0; i < 5; ++i) expected[40 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>("ABCDE"[i]);
+  for (int i = 0; i < 5; ++i)
+    expected[40 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>("ABCDE"[i]);
   EXPECT_EQ(after, expected);
 }
 
@@ -171,10 +173,11 @@ TEST(GameScenario, CaughtGameScoresEatenDotsAndCanSetAHighScore) {
   // Choice 9 keeps the settings of the first game: multiplier 0, so the
   // score is 0, which beats only a negative stored score.
   driver.when(15, MENU_ROW_15, "9\rdddd")
-      .when(18, "YOUR INITIALS>?", [&](MemoryPlatform& p) {
-        atPrompt = p.frame();
-        p.type("\r");
-      })
+      .when(18, "YOUR INITIALS>?",
+            [&](MemoryPlatform& p) {
+              atPrompt = p.frame();
+              p.type("\r");
+            })
       .when(18, "YOUR INITIALS>?", "q")
       .when(15, MENU_ROW_15, "7\r");
 

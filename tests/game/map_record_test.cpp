@@ -32,10 +32,13 @@ TEST(MapRecord, FieldsSitAtTheirOffsetsLittleEndian) {
   record.highScore = 0x1234;
   setField(record.highScoreInitials, "ABCDE");
   record.dotCount = -0x0101;
-  for (int k = 0; k < MAZE_ROWS; ++k) setField(record.storedRows[k], std::string(30, static_cast<char>('a' + k)));
+  for (int k = 0; k < MAZE_ROWS; ++k)
+    setField(record.storedRows[k], std::string(30, static_cast<char>('a' + k)));
 
   const MapRecordBytes bytes = encodeMapRecord(record);
-  const auto at = [&](std::size_t offset, std::size_t n) { return Bytes(bytes.begin() + offset, bytes.begin() + offset + n); };
+  const auto at = [&](std::size_t offset, std::size_t n) {
+    return Bytes(bytes.begin() + offset, bytes.begin() + offset + n);
+  };
   EXPECT_EQ(at(0, 2), (Bytes{0x02, 0x01}));
   EXPECT_EQ(at(2, 2), (Bytes{0xFE, 0xFF}));
   EXPECT_EQ(at(4, 2), (Bytes{0x03, 0x7F}));
@@ -69,9 +72,9 @@ TEST(GameSession, EveryMemberIsZeroAtStart) {
   EXPECT_EQ(session.mapRows.lower(), 0);
   EXPECT_EQ(session.mapRows.upper(), 10);
   for (std::int16_t k = 0; k <= 10; ++k) EXPECT_TRUE(session.mapRows.entry(k).empty()) << k;
-  for (const Single number : {session.menuChoice, session.moveChance, session.scoreMultiplier, session.playerRow,
-                              session.playerCol, session.chaserRow, session.chaserCol, session.dotsLeft, session.score,
-                              session.savedRow, session.savedCol}) {
+  for (const Single number : {session.menuChoice, session.moveChance, session.scoreMultiplier,
+                              session.playerRow, session.playerCol, session.chaserRow, session.chaserCol,
+                              session.dotsLeft, session.score, session.savedRow, session.savedCol}) {
     EXPECT_EQ(number.value(), 0.0f);
   }
   EXPECT_TRUE(session.initialsEntry.empty());
@@ -98,7 +101,9 @@ class MapFileTest : public ::testing::Test {
   ProgramEnds ends{io};
   GameSession session;
 
-  void openMap() { files.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM); }
+  void openMap() {
+    files.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM);
+  }
   Bytes onDisk() const { return folder.readFile(MAP_FILE_NAME).value_or(Bytes{}); }
 };
 

@@ -22,11 +22,10 @@ struct Game {
   Game(const MapSpec& spec, const std::string& menuKeys, int breakAt = 40) {
     scenario.writeMap(spec);
     scenario.platform.setStreams(true, false);
-    driver.when(15, MENU_ROW_15, menuKeys)
-        .when(15, "YOU HAVE", [this](MemoryPlatform& p) {
-          atEnd = p.frame();
-          p.pressBreak();
-        });
+    driver.when(15, MENU_ROW_15, menuKeys).when(15, "YOU HAVE", [this](MemoryPlatform& p) {
+      atEnd = p.frame();
+      p.pressBreak();
+    });
     driver.atTick(breakAt, [](MemoryPlatform& p) { p.pressBreak(); });
   }
   EndResult& run() { return result = scenario.run(); }
@@ -125,25 +124,27 @@ TEST(PlayRules, CapitalsAndArrowKeysDoNotMoveThePlayer) {
 TEST(PlayRules, QueuedKeysAreTakenOnePerTickInOrder) {
   Game game(openMaze(5, 10, 9, 29), "8\rdds", 6);
   game.run();
-  const std::vector<std::optional<Position>> expected = {
-      Position{5, 10}, Position{5, 11}, Position{5, 12}, Position{6, 12}, Position{6, 12}};
+  const std::vector<std::optional<Position>> expected = {Position{5, 10}, Position{5, 11}, Position{5, 12},
+                                                         Position{6, 12}, Position{6, 12}};
   ASSERT_GE(game.driver.players().size(), 5u);
   EXPECT_EQ(std::vector(game.driver.players().begin(), game.driver.players().begin() + 5), expected);
 }
 
 TEST(PlayRules, AWallHoldsTheChaserWhileThePlayerStandsStill) {
-  MapSpec spec = withRows({
-      "##############################",
-      "#                            #",
-      "#    C                       #",
-      "#                            #",
-      "#    #                       #",
-      "#    G                       #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "##############################",
-  }, 1);
+  MapSpec spec = withRows(
+      {
+          "##############################",
+          "#                            #",
+          "#    C                       #",
+          "#                            #",
+          "#    #                       #",
+          "#    G                       #",
+          "#                            #",
+          "#                            #",
+          "#                            #",
+          "##############################",
+      },
+      1);
   Game game(spec, "5\r", 10);
   game.run();
   EXPECT_EQ(game.driver.ticks(), 10);
@@ -236,18 +237,20 @@ TEST(PlayRules, PositionsLeavingTheMazeEndAsTheServicesSay) {
 }
 
 TEST(PlayRules, ColumnEightyOneFailsAtTheNextDraw) {
-  MapSpec spec = withRows({
-      "##############################",
-      "#                           C ",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                           G#",
-      "##############################",
-  }, 1);
+  MapSpec spec = withRows(
+      {
+          "##############################",
+          "#                           C ",
+          "#                            #",
+          "#                            #",
+          "#                            #",
+          "#                            #",
+          "#                            #",
+          "#                            #",
+          "#                           G#",
+          "##############################",
+      },
+      1);
   Game game(spec, "8\r" + std::string(52, 'd'), 80);
   const EndResult& result = game.run();
   ASSERT_EQ(result.failures.size(), 1u);

@@ -152,7 +152,7 @@ class Driver {
     // One step a wait: the frame is that of this wait, so a second step
     // with the same trigger waits for the screen to show it again.
     if (next_ < rowActions_.size() &&
-           rowText(p.frame(), rowActions_[next_].row).find(rowActions_[next_].text) != std::string::npos) {
+        rowText(p.frame(), rowActions_[next_].row).find(rowActions_[next_].text) != std::string::npos) {
       rowActions_[next_++].action(p);
     }
   }

@@ -41,7 +41,8 @@ TEST(Screens, CreditsFillRowsOneToTwentyThreeAndAnyKeyReturnsWithoutReadingTheMa
   EXPECT_EQ(rowText(credits, 8), "NOTES:");
   // The notes lines of 81 to 84 characters take two rows each.
   const int lengths[] = {26, 24, 20, 33, 30, 35, 17, 6};
-  for (int r = 1; r <= 8; ++r) EXPECT_EQ(rowText(credits, r).size(), static_cast<std::size_t>(lengths[r - 1])) << r;
+  for (int r = 1; r <= 8; ++r)
+    EXPECT_EQ(rowText(credits, r).size(), static_cast<std::size_t>(lengths[r - 1])) << r;
   EXPECT_EQ(rowText(credits, 9).size(), 80u);
   EXPECT_EQ(rowText(credits, 10).size(), 79u);
   EXPECT_EQ(rowText(credits, 12).size(), 1u);  // the 81st character of line 11

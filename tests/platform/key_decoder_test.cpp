@@ -54,7 +54,8 @@ void runCase(const Case& c, const std::vector<KeyString>& table = {}) {
     } else {
       decoder.feed(step.input, out);
     }
-    EXPECT_EQ(describe(out), describe(step.expected)) << c.name << ", after step " << step.input.size() << " bytes";
+    EXPECT_EQ(describe(out), describe(step.expected))
+        << c.name << ", after step " << step.input.size() << " bytes";
   }
   // Whatever was held is decoded at the end: no byte is left unaccounted.
   Events rest;

@@ -130,7 +130,8 @@ TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
     int rows, columns;
     bool lineFeedMovesDown;
   };
-  for (const auto& [rows, columns, lineFeed] : {Terminal{25, 80, true}, Terminal{30, 100, true}, Terminal{25, 81, false}}) {
+  for (const auto& [rows, columns, lineFeed] :
+       {Terminal{25, 80, true}, Terminal{30, 100, true}, Terminal{25, 81, false}}) {
     Renderer renderer(ansiTerminalStrings(), true, lineFeed);
     VtScreen vt(rows, columns);
     Frame frame;
@@ -172,7 +173,8 @@ TEST(Renderer, EscapeBytesInTheFrameStayGlyphs) {
     // A title or screen-mode sequence would show up here as an error.
     expectShows(vt, frame, utf8);
     if (!utf8) {
-      for (char b : bytes) EXPECT_LT(static_cast<unsigned char>(b), 0x80) << "a byte beyond ASCII without UTF-8";
+      for (char b : bytes)
+        EXPECT_LT(static_cast<unsigned char>(b), 0x80) << "a byte beyond ASCII without UTF-8";
     }
   }
   Renderer renderer(ansiTerminalStrings(), true, true);
@@ -190,8 +192,8 @@ TEST(Renderer, CursorMarkFollowsTheFrame) {
     int column;
   };
   // Each step from the one before; column 81 shows at 80.
-  const Case steps[] = {{CursorMark::hidden, 5},  {CursorMark::thin, 5},   {CursorMark::thin, 81},
-                        {CursorMark::block, 81},  {CursorMark::thin, 12},  {CursorMark::hidden, 12},
+  const Case steps[] = {{CursorMark::hidden, 5}, {CursorMark::thin, 5},  {CursorMark::thin, 81},
+                        {CursorMark::block, 81}, {CursorMark::thin, 12}, {CursorMark::hidden, 12},
                         {CursorMark::block, 1}};
   Renderer renderer(ansiTerminalStrings(), true, true);
   VtScreen vt(25, 80);
@@ -309,7 +311,8 @@ TEST(Renderer, OtherTerminalsStrings) {
   VtScreen vt(25, 80);
   Frame frame;
   for (int round = 0; round < 100; ++round) {
-    for (int i = 0; i < 10; ++i) frame.cells[random() % 25][random() % 80].glyph = static_cast<std::uint8_t>(random());
+    for (int i = 0; i < 10; ++i)
+      frame.cells[random() % 25][random() % 80].glyph = static_cast<std::uint8_t>(random());
     vt.run(renderer.render(frame, 25, 80));
     expectShows(vt, frame);
     if (::testing::Test::HasFatalFailure()) return;

@@ -16,7 +16,10 @@ class VtScreen {
   // newlineGlitch: a glyph in the last column waits to wrap (xenl); without
   // it the cursor wraps at once and the last cell of the screen scrolls it.
   VtScreen(int rows, int columns, bool newlineGlitch = true)
-      : rows_(rows), columns_(columns), xenl_(newlineGlitch), text_(static_cast<std::size_t>(rows * columns), U'~'),
+      : rows_(rows),
+        columns_(columns),
+        xenl_(newlineGlitch),
+        text_(static_cast<std::size_t>(rows * columns), U'~'),
         colour_(static_cast<std::size_t>(rows * columns), -1) {}
 
   void run(std::string_view bytes) {
@@ -46,10 +49,18 @@ class VtScreen {
       } else {
         char32_t c = b;
         std::size_t n = 1;
-        if (b >= 0xF0) { c = b & 0x07; n = 4; }
-        else if (b >= 0xE0) { c = b & 0x0F; n = 3; }
-        else if (b >= 0xC0) { c = b & 0x1F; n = 2; }
-        else if (b >= 0x80) { error("stray byte"); }
+        if (b >= 0xF0) {
+          c = b & 0x07;
+          n = 4;
+        } else if (b >= 0xE0) {
+          c = b & 0x0F;
+          n = 3;
+        } else if (b >= 0xC0) {
+          c = b & 0x1F;
+          n = 2;
+        } else if (b >= 0x80) {
+          error("stray byte");
+        }
         for (std::size_t k = 1; k < n && i + k < bytes.size(); ++k) c = (c << 6) | (bytes[i + k] & 0x3F);
         put(c);
         i += n;
@@ -159,7 +170,10 @@ class VtScreen {
     }
     pending_ = false;
     switch (final) {
-      case 'H': row_ = clamp(a - 1, rows_); column_ = clamp((n.size() > 1 && n[1] ? n[1] : 1) - 1, columns_); return;
+      case 'H':
+        row_ = clamp(a - 1, rows_);
+        column_ = clamp((n.size() > 1 && n[1] ? n[1] : 1) - 1, columns_);
+        return;
       case 'A': row_ = clamp(row_ - a, rows_); return;
       case 'B': row_ = clamp(row_ + a, rows_); return;
       case 'C': column_ = clamp(column_ + a, columns_); return;
@@ -168,22 +182,24 @@ class VtScreen {
       case 'd': row_ = clamp(a - 1, rows_); return;
       case 'J':
         if (n[0] == 2 || (n[0] == 0 && row_ == 0 && column_ == 0)) ++clears_;
-        for (std::size_t k = static_cast<std::size_t>(n[0] == 2 ? 0 : row_ * columns_ + column_); k < text_.size(); ++k) {
+        for (std::size_t k = static_cast<std::size_t>(n[0] == 2 ? 0 : row_ * columns_ + column_);
+             k < text_.size(); ++k) {
           text_[k] = U' ';
           colour_[k] = -1;
         }
         return;
       case 'm':
         for (int v : n) {
-          if (v == 0) { fg_ = DEFAULT; bg_ = DEFAULT; }
-          else if (v >= 30 && v <= 37) fg_ = v - 30;
+          if (v == 0) {
+            fg_ = DEFAULT;
+            bg_ = DEFAULT;
+          } else if (v >= 30 && v <= 37) fg_ = v - 30;
           else if (v >= 40 && v <= 47) bg_ = v - 40;
           else if (v >= 90 && v <= 97) fg_ = v - 90 + 8;
           else error("SGR " + std::to_string(v));
         }
         return;
-      default:
-        error(std::string("CSI ") + params + final);
+      default: error(std::string("CSI ") + params + final);
     }
   }
   static int clamp(int v, int limit) { return v < 0 ? 0 : v >= limit ? limit - 1 : v; }

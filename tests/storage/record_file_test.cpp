@@ -159,8 +159,11 @@ TEST_F(RecordFileTest, FileNumbers) {
     std::int16_t number;
     const char* expected;
   } cases[] = {
-      {0, "Bad file name or number"}, {-1, "Bad file name or number"}, {256, "Bad file name or number"},
-      {255, "ok"},                    {1, "ok"},
+      {0, "Bad file name or number"},
+      {-1, "Bad file name or number"},
+      {256, "Bad file name or number"},
+      {255, "ok"},
+      {1, "ok"},
       {1, "File already open"},  // the second time
   };
   for (const Case& c : cases) EXPECT_EQ(open("numbers.dat", c.number), c.expected) << c.number;
@@ -179,10 +182,13 @@ TEST_F(RecordFileTest, RecordLengths) {
     const char* expected;
     int usable;  // the longest transfer then allowed
   } cases[] = {
-      {0, "Illegal function call", 0},  {-2, "Illegal function call", 0},
+      {0, "Illegal function call", 0},
+      {-2, "Illegal function call", 0},
       {INT16_MIN, "Illegal function call", 0},
-      {-1, "ok", 128},                  {1, "ok", 1},
-      {347, "ok", 347},                 {32767, "ok", 32767},
+      {-1, "ok", 128},
+      {1, "ok", 1},
+      {347, "ok", 347},
+      {32767, "ok", 32767},
   };
   std::int16_t number = 1;
   for (const Case& c : cases) {
@@ -260,7 +266,10 @@ TEST_F(RecordFileTest, NameInOtherLettersIsUsedBeforeANewFileIsMade) {
       {{"MAPONE.MAP"}, "mapone.map", "MAPONE.MAP", {"MAPONE.MAP"}},
       {{"MapOne.Map", "MAPONE.MAP"}, "mapone.map", "MAPONE.MAP", {"MAPONE.MAP", "MapOne.Map"}},
       {{"MAPONE.MAP", "mapone.map"}, "mapone.map", "mapone.map", {"MAPONE.MAP", "mapone.map"}},
-      {{"mapone.max", "MAPONE.MAP.old"}, "mapone.map", nullptr, {"MAPONE.MAP.old", "mapone.map", "mapone.max"}},
+      {{"mapone.max", "MAPONE.MAP.old"},
+       "mapone.map",
+       nullptr,
+       {"MAPONE.MAP.old", "mapone.map", "mapone.max"}},
       {{"sub/MAPONE.MAP"}, "sub/mapone.map", "sub/MAPONE.MAP", {"MAPONE.MAP"}},
   };
   for (const Case& c : cases) {
@@ -316,7 +325,12 @@ TEST_F(RecordFileTest, OperatingSystemErrorsMapOntoMessages) {
       {"unlisted", true, {{Call::open, 1, ELOOP}}, Then::nothing, "Path/File access error", nullptr},
       {"name too long", true, {{Call::open, 1, ENAMETOOLONG}}, Then::nothing, "Bad file name", nullptr},
       {"sharing, then write only", true, {{Call::open, 1, ETXTBSY}}, Then::nothing, "ok", "rw w"},
-      {"read-only medium", true, {{Call::open, 1, EROFS}, {Call::open, 2, EROFS}}, Then::nothing, "ok", "rw w r"},
+      {"read-only medium",
+       true,
+       {{Call::open, 1, EROFS}, {Call::open, 2, EROFS}},
+       Then::nothing,
+       "ok",
+       "rw w r"},
       {"sharing thrice",
        true,
        {{Call::open, 1, ETXTBSY}, {Call::open, 2, ETXTBSY}, {Call::open, 3, ETXTBSY}},
@@ -337,10 +351,20 @@ TEST_F(RecordFileTest, OperatingSystemErrorsMapOntoMessages) {
        nullptr},
       // A missing file: open, list, create, close, open again.
       {"directory gone", false, {{Call::listDirectory, 1, ENOENT}}, Then::nothing, "Path not found", "rw"},
-      {"directory unreadable", false, {{Call::listDirectory, 1, EACCES}}, Then::nothing, "ok", "rw create rw"},
+      {"directory unreadable",
+       false,
+       {{Call::listDirectory, 1, EACCES}},
+       Then::nothing,
+       "ok",
+       "rw create rw"},
       {"no directory room", false, {{Call::open, 2, ENOSPC}}, Then::nothing, "Too many files", "rw create"},
       {"no quota", false, {{Call::open, 2, EDQUOT}}, Then::nothing, "Too many files", nullptr},
-      {"create refused", false, {{Call::open, 2, EACCES}}, Then::nothing, "Path/File access error", "rw create"},
+      {"create refused",
+       false,
+       {{Call::open, 2, EACCES}},
+       Then::nothing,
+       "Path/File access error",
+       "rw create"},
       {"create: gone", false, {{Call::open, 2, ENOENT}}, Then::nothing, "File not found", nullptr},
       {"create: read-only", false, {{Call::open, 2, EROFS}}, Then::nothing, "Permission denied", nullptr},
       {"create: I/O", false, {{Call::open, 2, EIO}}, Then::nothing, "Device I/O error", nullptr},
@@ -495,7 +519,8 @@ TEST(RecordFileRefusals, FileModesAsAnUnprivilegedUser) {
           FaultyFileSystem fs{posix};
           RecordFiles files{fs};
           Bytes buffer(L);
-          std::string report = "open=" + outcome([&] { files.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM); });
+          std::string report =
+              "open=" + outcome([&] { files.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM); });
           if (report == "open=ok") {
             report += " read=" + outcome([&] { files.readRecord(1, 1, buffer, L); });
             if (buffer != patternBytes(L, 9) && report.ends_with("=ok")) report += "(wrong bytes)";

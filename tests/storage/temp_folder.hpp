@@ -55,7 +55,8 @@ class TempFolder {
   }
   void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes, mode_t mode = 0666) const {
     const int file = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (file < 0 || ::write(file, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    if (file < 0 || ::write(file, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::abort();
     ::fchmod(file, mode);
     ::close(file);
   }
@@ -87,7 +88,8 @@ class TempFolder {
 // Bytes 0..n-1 of a pattern that differs for each seed and shows a shift.
 inline std::vector<std::uint8_t> patternBytes(std::size_t n, unsigned seed) {
   std::vector<std::uint8_t> bytes(n);
-  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + seed * 31 + i / 251) & 0xFF);
+  for (std::size_t i = 0; i < n; ++i)
+    bytes[i] = static_cast<std::uint8_t>((i * 7 + seed * 31 + i / 251) & 0xFF);
   return bytes;
 }
 
@@ -122,8 +124,8 @@ inline UnprivilegedRun runUnprivileged(const std::function<std::string()>& body,
   if (child == 0) {
     ::close(pipeFds[0]);
     std::string answer;
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(UNPRIVILEGED_ID) != 0 ||
-                             ::setuid(UNPRIVILEGED_ID) != 0)) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(UNPRIVILEGED_ID) != 0 || ::setuid(UNPRIVILEGED_ID) != 0)) {
       answer = "!could not become an unprivileged user";
     } else if (const int probe = ::openat(probeFolder.fd(), "probe", O_RDONLY); probe >= 0) {
       answer = "!file modes refuse nothing to this user";
@@ -149,7 +151,8 @@ inline UnprivilegedRun runUnprivileged(const std::function<std::string()>& body,
   std::string answer;
   char chunk[512];
   ssize_t got;
-  while ((got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0) answer.append(chunk, static_cast<std::size_t>(got));
+  while ((got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0)
+    answer.append(chunk, static_cast<std::size_t>(got));
   ::close(pipeFds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -38,7 +38,9 @@ std::string screenRows(const Frame& frame, int first, int last) {
 
 std::string screenText(const Frame& frame) { return screenRows(frame, 1, SCREEN_ROWS); }
 
-std::string goldenRows(std::initializer_list<std::string> rows) { return goldenRows(std::vector<std::string>(rows)); }
+std::string goldenRows(std::initializer_list<std::string> rows) {
+  return goldenRows(std::vector<std::string>(rows));
+}
 
 std::string goldenRows(const std::vector<std::string>& rows) {
   std::string out;

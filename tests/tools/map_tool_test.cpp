@@ -74,7 +74,8 @@ TEST(MapTool, BuildsAGoodSourceIntoOneRecord) {
   EXPECT_EQ(readFixedText(record.highScoreInitials), Text("AB   "));
   EXPECT_EQ(record.dotCount, GOOD_DOTS);
   EXPECT_EQ((std::pair<int, int>{record.playerStartRow, record.playerStartCol}), (std::pair<int, int>{2, 2}));
-  EXPECT_EQ((std::pair<int, int>{record.chaserStartRow, record.chaserStartCol}), (std::pair<int, int>{9, 29}));
+  EXPECT_EQ((std::pair<int, int>{record.chaserStartRow, record.chaserStartCol}),
+            (std::pair<int, int>{9, 29}));
   EXPECT_EQ(rowText(record, 2), "# ...........................#");
   EXPECT_EQ(rowText(record, 9), "#............................#");
   for (int row : {1, 3, 6, 10}) EXPECT_EQ(rowText(record, row), GOOD_ROWS[static_cast<std::size_t>(row - 1)]);
@@ -131,8 +132,8 @@ TEST(MapTool, StartMarksKeysAndDefaults) {
 }
 
 TEST(MapTool, BadSourcesAreRefusedWithTheirLine) {
-  std::vector<std::string> shortRow = GOOD_ROWS, longRow = GOOD_ROWS, tabRow = GOOD_ROWS, twoPlayers = GOOD_ROWS,
-                           noChaser = GOOD_ROWS;
+  std::vector<std::string> shortRow = GOOD_ROWS, longRow = GOOD_ROWS, tabRow = GOOD_ROWS,
+                           twoPlayers = GOOD_ROWS, noChaser = GOOD_ROWS;
   shortRow[3].pop_back();
   longRow[4] += "#";
   tabRow[5][14] = '\t';
@@ -151,10 +152,12 @@ TEST(MapTool, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: X\n", longRow), 7, "maze row 5 has 31 characters"},
       {sourceWith("name: X\n", tabRow), 8, "a tab in a maze row"},
       {sourceWith("name: X\n", twoPlayers), 6, "a second start cell for the player (the first is on line 4)"},
-      {sourceWith("name: X\nplayer: 3 3\n"), 5, "a second start cell for the player (the first is on line 2)"},
+      {sourceWith("name: X\nplayer: 3 3\n"), 5,
+       "a second start cell for the player (the first is on line 2)"},
       {sourceWith("name: X\n", noChaser), 0, "no start cell for the chaser"},
       {sourceWith("name: X\nhigh-score: lots\n"), 2, "high-score must be a whole number"},
-      {sourceWith("name: X\nhigh-score: 32768\n"), 2, "high-score must be a whole number from -32768 to 32767"},
+      {sourceWith("name: X\nhigh-score: 32768\n"), 2,
+       "high-score must be a whole number from -32768 to 32767"},
       {sourceWith("name: X\ndot-count: 1.5\n"), 2, "dot-count must be a whole number"},
       {sourceWith("name: X\nplayer: 3\n"), 2, "player takes a row and a column"},
       {sourceWith("name: X\ninitials: ABCDEF\n"), 2, "initials: 6 characters, but at most 5 fit"},
@@ -182,7 +185,8 @@ TEST(MapTool, FailedBuildLeavesTheOldFileAlone) {
   folder.writeFile("bad.txt", {'n', 'a', 'm', 'e', ':', '\n'});
   const ToolRun bad = tool({"build", folder.path() + "/bad.txt", "-o", folder.path() + "/keep.map"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "dorvanex-map: " + folder.path() + "/bad.txt: no maze: add a line \"maze:\" followed by the ten rows\n");
+  EXPECT_EQ(bad.err, "dorvanex-map: " + folder.path() +
+                         "/bad.txt: no maze: add a line \"maze:\" followed by the ten rows\n");
   EXPECT_EQ(folder.readFile("keep.map"), old);
 
   const std::string text = sourceWith(GOOD_HEADER);
@@ -221,7 +225,8 @@ TEST(MapTool, CheckReportsEachProblemThatWouldSpoilAGame) {
        "the player's start (row 0, column 0) is outside the maze"},
       {"player right of the maze", [&](auto& b) { set(b, 2, 31); }, 347,
        "the player's start (row 2, column 31) is outside the maze"},
-      {"chaser below", [&](auto& b) { set(b, 4, 11); }, 347, "the chaser's start (row 11, column 29) is outside"},
+      {"chaser below", [&](auto& b) { set(b, 4, 11); }, 347,
+       "the chaser's start (row 11, column 29) is outside"},
       {"chaser on a wall", [&](auto& b) { set(b, 4, 3), set(b, 6, 3); }, 347,
        "the chaser's start (row 3, column 3) is on a wall"},
       {"one cell", [&](auto& b) { set(b, 4, 2), set(b, 6, 2); }, 347,
@@ -259,7 +264,8 @@ TEST(MapTool, CheckReportsEachProblemThatWouldSpoilAGame) {
   folder.writeFile("short.map", Bytes(good.begin(), good.begin() + 100));
   const ToolRun shortFile = tool({"check", folder.path() + "/short.map"});
   EXPECT_EQ(shortFile.status, 1);
-  EXPECT_NE(shortFile.out.find("the file is 100 bytes long, shorter than one record of 347"), std::string::npos);
+  EXPECT_NE(shortFile.out.find("the file is 100 bytes long, shorter than one record of 347"),
+            std::string::npos);
   EXPECT_NE(shortFile.out.find("the border is not closed"), std::string::npos) << "read as the game reads it";
 }
 
@@ -278,10 +284,11 @@ TEST(MapTool, ShowMakesOddBytesVisible) {
     const auto b = static_cast<unsigned char>(byte);
     EXPECT_TRUE(b == '\n' || (b >= 32 && b <= 126)) << "raw byte " << int(b);
   }
-  for (const char* part : {"name          \"\\x00\\x1B\\\"T MAZE", "initials      \"A\\xE9   \"", "high score    120",
-                           "dot count     107 (the maze has 107)", "player start  row 2, column 2",
-                           "chaser start  row 9, column 29", "           3  #.#?##.####.######.####.####.#\n",
-                           "row 3, column 4 holds 0x07", "file          347 bytes\n"}) {
+  for (const char* part :
+       {"name          \"\\x00\\x1B\\\"T MAZE", "initials      \"A\\xE9   \"", "high score    120",
+        "dot count     107 (the maze has 107)", "player start  row 2, column 2",
+        "chaser start  row 9, column 29", "           3  #.#?##.####.######.####.####.#\n",
+        "row 3, column 4 holds 0x07", "file          347 bytes\n"}) {
     EXPECT_NE(shown.out.find(part), std::string::npos) << part << "\n" << shown.out;
   }
 }
@@ -347,7 +354,8 @@ TEST(MapTool, EverySampleMapIsAGoodMapOf106Dots) {
   }
   std::sort(sources.begin(), sources.end());
   ASSERT_GE(sources.size(), 4u) << "mapone and three more";
-  EXPECT_TRUE(std::count(sources.begin(), sources.end(), std::filesystem::path(DORVANEX_MAPS_DIR) / "mapone.txt"));
+  EXPECT_TRUE(
+      std::count(sources.begin(), sources.end(), std::filesystem::path(DORVANEX_MAPS_DIR) / "mapone.txt"));
 
   std::set<std::string> names;
   for (const auto& source : sources) {
