@@ -194,24 +194,22 @@ def end_failure_redirected():
         check_given_back(pane)
 
 
-def end_break_key():
+def ends_as_a_break(press):
     with probe_pane() as pane:
         wait_ready(pane)
-        pane.send_bytes(b"\x1c")  # Ctrl+\
+        press(pane)
         pane.wait_for_text("Hit any key to return to system")
         check("*Break*" in pane.text(), "no *Break*")
         check(pane.press_until_exit("z") == 0, "exit status")
         check_given_back(pane)
+
+
+def end_break_key():
+    ends_as_a_break(lambda pane: pane.send_bytes(b"\x1c"))  # Ctrl+\
 
 
 def end_sigint():
-    with probe_pane() as pane:
-        wait_ready(pane)
-        pane.signal(signal.SIGINT)
-        pane.wait_for_text("Hit any key to return to system")
-        check("*Break*" in pane.text(), "no *Break*")
-        check(pane.press_until_exit("z") == 0, "exit status")
-        check_given_back(pane)
+    ends_as_a_break(lambda pane: pane.signal(signal.SIGINT))
 
 
 def end_sigterm():

@@ -114,11 +114,7 @@ TEST(GameScenario, WonGameWithNewHighScoreStoresFiveInitialsAndOnlyThoseBytes) {
   Driver driver(scenario.platform, TICK_PAUSE);
   Frame atPrompt;
   driver.when(15, MENU_ROW_15, "2\rdd")
-      .when(18, "YOUR INITIALS>?",
-            [&](MemoryPlatform& p) {
-              atPrompt = p.frame();
-              p.type("ABCDEFG\r");
-            })
+      .when(18, "YOUR INITIALS>?", "ABCDEFG\r", atPrompt)
       .when(18, "ABCDEFG", "x")  // the key wait after the write
       .when(15, MENU_ROW_15, "7\r");
 
@@ -173,11 +169,7 @@ TEST(GameScenario, CaughtGameScoresEatenDotsAndCanSetAHighScore) {
   // Choice 9 keeps the settings of the first game: multiplier 0, so the
   // score is 0, which beats only a negative stored score.
   driver.when(15, MENU_ROW_15, "9\rdddd")
-      .when(18, "YOUR INITIALS>?",
-            [&](MemoryPlatform& p) {
-              atPrompt = p.frame();
-              p.type("\r");
-            })
+      .when(18, "YOUR INITIALS>?", "\r", atPrompt)
       .when(18, "YOUR INITIALS>?", "q")
       .when(15, MENU_ROW_15, "7\r");
 
