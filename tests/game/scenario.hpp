@@ -121,6 +121,13 @@ class Driver {
   Driver& when(int row, std::string text, std::string keys) {
     return when(row, std::move(text), [keys = std::move(keys)](MemoryPlatform& p) { p.type(keys); });
   }
+  // The same, keeping the screen as it was just before the keys.
+  Driver& when(int row, std::string text, std::string keys, Frame& seen) {
+    return when(row, std::move(text), [keys = std::move(keys), &seen](MemoryPlatform& p) {
+      seen = p.frame();
+      p.type(keys);
+    });
+  }
   bool scriptDone() const { return next_ == rowActions_.size(); }
 
   int ticks() const { return static_cast<int>(players_.size()); }
