@@ -3,7 +3,17 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all configure test play clean
+.PHONY: all configure test test-asan fuzz play clean
+
+# The sanitized builds: the tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets, each in its own folder.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+CLANGXX ?= clang++
+SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+export ASAN_OPTIONS ?= detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+export UBSAN_OPTIONS ?= print_stacktrace=1
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -14,6 +24,19 @@ configure:
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+test-asan:
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) \
+	  "-DCMAKE_CXX_FLAGS=$(SANITIZE)" $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS; the plain build makes the seeds.
+fuzz: all
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) \
+	  -DDORVANEX_FUZZ=ON -DDORVANEX_TESTS=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZE)" $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target program_fuzz line_entry_fuzz key_decoder_fuzz number_text_fuzz
+	fuzz/run.sh $(FUZZ_BUILD) $(BUILD) $(FUZZ_SECONDS)
+
 # Plays the sample map in play/; a map already there is kept, with its high score.
 play: all
 	@mkdir -p play
@@ -21,4 +44,4 @@ play: all
 	cd play && ../$(BUILD)/dorvanex
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,4 +1,5 @@
 // DORVANEX: the program on the terminal and the working directory.
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
     (void)!::write(STDOUT_FILENO, report, sizeof report - 1);
     return 0;
   }
+  // A write past the file size limit would kill the program on the spot,
+  // with the terminal still raw; ignored, it fails with EFBIG and ends the
+  // program with "Disk full" like any other full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   dorvanex::PosixFileSystem workingDirectory;
   const dorvanex::EndResult result = dorvanex::runDorvanex(*terminal, workingDirectory);
   return result.exitStatus;

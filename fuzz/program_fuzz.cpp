@@ -1,0 +1,240 @@
+// The whole program in-process, from a fuzzed map file and key script. It
+// may end only as the program can end: choice 7, a failure report with one
+// of the messages a play can raise, or a break. Every frame it shows goes
+// through the renderer to a small terminal that flags any byte or sequence
+// not the renderer's own, and the map file may change only by a better
+// high score written whole.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/failure.hpp"
+#include "core/program_end.hpp"
+#include "fuzz/fuzz_check.hpp"
+#include "fuzz/program_input.hpp"
+#include "game/game.hpp"
+#include "game/map_record.hpp"
+#include "game/program.hpp"
+#include "platform/cp437.hpp"
+#include "platform/memory_platform.hpp"
+#include "platform/terminal/renderer.hpp"
+#include "storage/file_system.hpp"
+#include "tests/platform/vt_screen.hpp"
+
+namespace dorvanex::fuzz {
+namespace {
+
+// Bounds on one run: waits in all, and waits in a row with no input left.
+// Past them the harness presses the break key at every wait.
+constexpr int MAX_WAITS = 600;
+constexpr int MAX_IDLE_WAITS = 60;
+
+// What a play can fail with, in the game's own section: a piece off the
+// screen or off the rows, a score beyond 16 bits. The file calls cannot
+// fail on the harness's own folder.
+bool allowedFailure(const ReportedFailure& failure) {
+  const bool message = failure.number == ILLEGAL_FUNCTION_CALL || failure.number == SUBSCRIPT_OUT_OF_RANGE ||
+                       failure.number == OVERFLOW_FAILURE;
+  return message && failure.section == SECTION_GAME;
+}
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dorvanex-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) fail("no temporary folder");
+    path_ = pattern;
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) fail("cannot open the temporary folder");
+  }
+  ~Folder() {
+    ::close(fd_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  int fd() const { return fd_; }
+
+  void write(const std::vector<std::uint8_t>& bytes) const {
+    const int file = ::openat(fd_, MAP_FILE_NAME, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    check(file >= 0 && ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+          "cannot write the map file");
+    ::close(file);
+  }
+  void remove() const { ::unlinkat(fd_, MAP_FILE_NAME, 0); }
+  // Nothing when there is no file.
+  std::optional<std::vector<std::uint8_t>> read() const {
+    const int file = ::openat(fd_, MAP_FILE_NAME, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[1024];
+    ssize_t got;
+    while ((got = ::read(file, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    ::close(file);
+    return bytes;
+  }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+std::string rowText(const Frame& frame, int row) {
+  std::string text;
+  for (const Cell& cell : frame.cells[static_cast<std::size_t>(row - 1)]) text.push_back(static_cast<char>(cell.glyph));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool showsRow(const Frame& frame, std::string_view text) {
+  for (int r = 1; r <= SCREEN_ROWS; ++r) {
+    if (rowText(frame, r) == text) return true;
+  }
+  return false;
+}
+
+// The terminal shows exactly the frame, and nothing but known strings was sent.
+void checkTerminal(const testing::VtScreen& vt, const Frame& frame, bool utf8) {
+  if (!vt.errors().empty()) fail("the terminal was sent " + vt.errors().front());
+  for (int r = 1; r <= SCREEN_ROWS; ++r) {
+    for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
+      const std::uint8_t glyph = frame.cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)].glyph;
+      char32_t expected = CP437_GLYPHS[glyph];
+      if (!utf8) expected = glyph == 0 || glyph == 255 ? U' ' : glyph >= 0x20 && glyph < 0x7F ? glyph : U'?';
+      if (vt.at(r, c) != expected) {
+        fail("the terminal shows another glyph at row " + std::to_string(r) + ", column " + std::to_string(c));
+      }
+    }
+  }
+  check(vt.scrolls() == 0, "the terminal scrolled");
+  check(vt.cursorVisible() == (frame.mark != CursorMark::hidden), "the cursor mark differs");
+}
+
+std::int16_t highScoreOf(const std::vector<std::uint8_t>& record) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(record[38] | record[39] << 8));
+}
+
+// Unchanged, or record 1 written whole with a better high score: the
+// other fields as read (zeros where the file was short), the file exactly
+// one record long when it was shorter, its tail kept when longer.
+void checkMapFile(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after) {
+  if (after == before) return;
+  const std::size_t length = MAP_RECORD_LENGTH;
+  check(after.size() == std::max(before.size(), length), "the map file has another length");
+  std::vector<std::uint8_t> read(before);
+  read.resize(std::max(before.size(), length), 0);
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (i >= 38 && i < 45) continue;
+    if (after[i] != read[i]) fail("byte " + std::to_string(i) + " of the map file changed");
+  }
+  check(highScoreOf(after) > highScoreOf(read), "a high score was written that beats nothing");
+}
+
+void runOnce(const std::uint8_t* data, std::size_t size) {
+  static Folder folder;
+  const ProgramInput input = decodeProgramInput({data, size}, TICK_PAUSE);
+  const bool utf8 = (input.flags & NOT_UTF8) == 0;
+  const bool outputIsConsole = (input.flags & OUTPUT_REDIRECTED) == 0;
+  const bool inputIsConsole = (input.flags & INPUT_REDIRECTED) == 0;
+  if (input.flags & NO_MAP_FILE) {
+    folder.remove();
+  } else {
+    folder.write(input.map);
+  }
+  const std::vector<std::uint8_t> before = input.flags & NO_MAP_FILE ? std::vector<std::uint8_t>{} : input.map;
+
+  MemoryPlatform platform;
+  platform.setStreams(inputIsConsole, outputIsConsole);
+  for (const TimedEvent& key : input.script) platform.pressAt(key.when, key.event);
+
+  Renderer renderer(ansiTerminalStrings(), utf8, true);
+  testing::VtScreen vt(SCREEN_ROWS, SCREEN_COLUMNS);
+  int waits = 0;
+  int idle = 0;
+  bool stopping = false;
+  Frame checked;
+  platform.onWait([&](MemoryPlatform& p) {
+    vt.run(renderer.render(p.frame(), SCREEN_ROWS, SCREEN_COLUMNS));
+    // Every byte sent is looked at; the cells only when they changed.
+    if (!vt.errors().empty() || p.frame().cells != checked.cells || p.frame().mark != checked.mark) {
+      checkTerminal(vt, p.frame(), utf8);
+      checked = p.frame();
+    }
+    idle = p.inputPending() ? 0 : idle + 1;
+    // A wait with no deadline and nothing to come would be the end of
+    // input; the harness ends such a run with the break key instead.
+    if (++waits > MAX_WAITS || idle > MAX_IDLE_WAITS || (!p.inputPending() && !p.waitDeadline())) stopping = true;
+    // A little later, and one at a time: the clock moves on, as it would
+    // for a user pressing the key again and again.
+    if (stopping && !p.inputPending()) {
+      p.pressAt(p.now() + std::chrono::milliseconds(1), InputEvent::of(InputEvent::Kind::breakKey));
+    }
+  });
+
+  PosixFileSystem fileSystem(folder.fd());
+  const EndResult result = runDorvanex(platform, fileSystem);
+
+  if (std::getenv("DORVANEX_FUZZ_VERBOSE") != nullptr) {
+    std::fprintf(stderr, "end %d, %zu failures (first %d in section %d), %d waits, map file %s\n",
+                 static_cast<int>(result.mark), result.failures.size(),
+                 result.failures.empty() ? 0 : result.failures[0].number,
+                 result.failures.empty() ? 0 : result.failures[0].section, waits,
+                 folder.read() == std::optional(before) ? "unchanged" : "written");
+  }
+  // How it ended.
+  check(platform.givenBack(), "the console was not given back");
+  check(result.exitStatus == 0, "exit status " + std::to_string(result.exitStatus));
+  std::string expectedOutput;
+  switch (result.mark) {
+    case EndMark::none:
+      check(result.failures.empty(), "a normal end with a failure");
+      break;
+    case EndMark::failure:
+      check(result.failures.size() == 1, std::to_string(result.failures.size()) + " failures reported");
+      check(allowedFailure(result.failures[0]),
+            "failure " + std::to_string(result.failures[0].number) + " in section " +
+                std::to_string(result.failures[0].section));
+      expectedOutput = failureReport(result.failures[0].number, result.failures[0].section, result.failures[0].place);
+      break;
+    case EndMark::breakKey:
+      check(result.failures.empty(), "a break with a failure");
+      expectedOutput = BREAK_TEXT;
+      break;
+    case EndMark::signal:
+      fail("the program ended on a signal, and none was sent");
+  }
+  if (outputIsConsole) {
+    check(platform.standardOutput().empty(), "standard output written past the console");
+    if (result.mark == EndMark::failure) {
+      std::string line = expectedOutput.substr(2, expectedOutput.size() - 4);
+      check(showsRow(platform.frame(), line), "the screen does not show the report: " + line);
+    }
+    if (result.mark != EndMark::none && inputIsConsole) {
+      check(showsRow(platform.frame(), KEY_PROMPT), "the screen does not show the key prompt");
+    }
+  } else {
+    check(platform.standardOutput() == expectedOutput, "standard output: " + platform.standardOutput());
+  }
+
+  // The terminal is told the last screen too.
+  vt.run(renderer.render(platform.frame(), SCREEN_ROWS, SCREEN_COLUMNS));
+  checkTerminal(vt, platform.frame(), utf8);
+
+  const std::optional<std::vector<std::uint8_t>> after = folder.read();
+  check(after.has_value(), "the map file is gone");
+  checkMapFile(before, *after);
+}
+
+}  // namespace
+}  // namespace dorvanex::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  dorvanex::fuzz::runOnce(data, size);
+  return 0;
+}
