@@ -22,11 +22,9 @@
 #include "game/game.hpp"
 #include "game/map_record.hpp"
 #include "game/program.hpp"
-#include "platform/cp437.hpp"
 #include "platform/memory_platform.hpp"
-#include "platform/terminal/renderer.hpp"
 #include "storage/file_system.hpp"
-#include "tests/platform/vt_screen.hpp"
+#include "tests/platform/terminal_mirror.hpp"
 
 namespace dorvanex::fuzz {
 namespace {
@@ -92,28 +90,13 @@ std::string rowText(const Frame& frame, int row) {
   return text;
 }
 
-bool showsRow(const Frame& frame, std::string_view text) {
+// The end writes over what the screen shows and clears nothing: what it
+// wrote starts a row, and the row may go on with older text.
+bool showsRowStartingWith(const Frame& frame, std::string_view text) {
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
-    if (rowText(frame, r) == text) return true;
+    if (rowText(frame, r).starts_with(text)) return true;
   }
   return false;
-}
-
-// The terminal shows exactly the frame, and nothing but known strings was sent.
-void checkTerminal(const testing::VtScreen& vt, const Frame& frame, bool utf8) {
-  if (!vt.errors().empty()) fail("the terminal was sent " + vt.errors().front());
-  for (int r = 1; r <= SCREEN_ROWS; ++r) {
-    for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
-      const std::uint8_t glyph = frame.cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)].glyph;
-      char32_t expected = CP437_GLYPHS[glyph];
-      if (!utf8) expected = glyph == 0 || glyph == 255 ? U' ' : glyph >= 0x20 && glyph < 0x7F ? glyph : U'?';
-      if (vt.at(r, c) != expected) {
-        fail("the terminal shows another glyph at row " + std::to_string(r) + ", column " + std::to_string(c));
-      }
-    }
-  }
-  check(vt.scrolls() == 0, "the terminal scrolled");
-  check(vt.cursorVisible() == (frame.mark != CursorMark::hidden), "the cursor mark differs");
 }
 
 std::int16_t highScoreOf(const std::vector<std::uint8_t>& record) {
@@ -153,19 +136,13 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
   platform.setStreams(inputIsConsole, outputIsConsole);
   for (const TimedEvent& key : input.script) platform.pressAt(key.when, key.event);
 
-  Renderer renderer(ansiTerminalStrings(), utf8, true);
-  testing::VtScreen vt(SCREEN_ROWS, SCREEN_COLUMNS);
+  testing::TerminalMirror terminal(utf8);
   int waits = 0;
   int idle = 0;
   bool stopping = false;
-  Frame checked;
   platform.onWait([&](MemoryPlatform& p) {
-    vt.run(renderer.render(p.frame(), SCREEN_ROWS, SCREEN_COLUMNS));
-    // Every byte sent is looked at; the cells only when they changed.
-    if (!vt.errors().empty() || p.frame().cells != checked.cells || p.frame().mark != checked.mark) {
-      checkTerminal(vt, p.frame(), utf8);
-      checked = p.frame();
-    }
+    terminal.show(p.frame());
+    if (terminal.problem()) fail(*terminal.problem());
     idle = p.inputPending() ? 0 : idle + 1;
     // A wait with no deadline and nothing to come would be the end of
     // input; the harness ends such a run with the break key instead.
@@ -213,18 +190,18 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
     check(platform.standardOutput().empty(), "standard output written past the console");
     if (result.mark == EndMark::failure) {
       std::string line = expectedOutput.substr(2, expectedOutput.size() - 4);
-      check(showsRow(platform.frame(), line), "the screen does not show the report: " + line);
+      check(showsRowStartingWith(platform.frame(), line), "the screen does not show the report: " + line);
     }
     if (result.mark != EndMark::none && inputIsConsole) {
-      check(showsRow(platform.frame(), KEY_PROMPT), "the screen does not show the key prompt");
+      check(showsRowStartingWith(platform.frame(), KEY_PROMPT), "the screen does not show the key prompt");
     }
   } else {
     check(platform.standardOutput() == expectedOutput, "standard output: " + platform.standardOutput());
   }
 
   // The terminal is told the last screen too.
-  vt.run(renderer.render(platform.frame(), SCREEN_ROWS, SCREEN_COLUMNS));
-  checkTerminal(vt, platform.frame(), utf8);
+  terminal.show(platform.frame());
+  if (terminal.problem()) fail(*terminal.problem());
 
   const std::optional<std::vector<std::uint8_t>> after = folder.read();
   check(after.has_value(), "the map file is gone");
