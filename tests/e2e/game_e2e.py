@@ -177,6 +177,18 @@ def full_disk_at_the_high_score():
         check(map_file(pane) == before, "the map file changed")
 
 
+def report_into_a_closed_pipe():
+    # No map file: the first game fails at its first draw, and the report
+    # goes to standard output, a pipe whose reader has already gone.
+    command = ["bash", "-c", 'set -o pipefail; "$0" | true', ARGS.game]
+    with pane_with_map(b"", command) as pane:
+        pane.wait_for_row(15, lambda r: r == PROMPT.rstrip(), what="the menu's prompt")
+        pane.send_text("1")
+        pane.send_keys("Enter")
+        check(pane.wait_exit() == 0, "exit status")
+        check_given_back(pane)
+
+
 def every_byte_on_the_screen(lang):
     # Name, initials and rows made of every byte: controls act on the
     # screen as the game's own printing says, but none reaches the terminal.
@@ -206,7 +218,7 @@ def every_byte_on_an_ascii_screen():
 
 CASES = {f.__name__: f for f in [menu_then_exit, map_name_with_escapes, break_during_play, pane_killed_during_play,
                                  pane_killed_at_the_initials, pane_killed_after_the_save,
-                                 full_disk_at_the_high_score, every_byte_on_a_utf8_screen,
+                                 full_disk_at_the_high_score, report_into_a_closed_pipe, every_byte_on_a_utf8_screen,
                                  every_byte_on_an_ascii_screen]}
 
 
