@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all configure test test-asan fuzz play clean
+.PHONY: all configure test test-asan fuzz bench play clean
 
 # The sanitized builds: the tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the fuzz targets, each in its own folder.
@@ -36,6 +36,12 @@ fuzz: all
 	  -DDORVANEX_FUZZ=ON -DDORVANEX_TESTS=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZE)" $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target program_fuzz line_entry_fuzz key_decoder_fuzz number_text_fuzz
 	fuzz/run.sh $(FUZZ_BUILD) $(BUILD) $(FUZZ_SECONDS)
+
+# Builds and runs the benchmarks (Google Benchmark). What the real game
+# costs on a real terminal: bench/terminal-costs, after make.
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dorvanex_bench
+	$(BUILD)/bench/dorvanex_bench $(BENCH_FLAGS)
 
 # Plays the sample map in play/; a map already there is kept, with its high score.
 play: all

@@ -6,14 +6,15 @@
 namespace dorvanex {
 namespace {
 
-// Files whose calls can fail. Keep at most 15 entries: index 15 means
-// "not listed". Order is arbitrary but fixed, since it shows in reports.
-constexpr std::array<std::string_view, 15> kSourceFiles = {
+// Files whose calls can fail. At most 15 entries: index 15 means "not
+// listed". The order is arbitrary but fixed, since it shows in reports;
+// add new files at the end.
+constexpr std::array<std::string_view, 14> kSourceFiles = {
     "game/program.cpp",   "game/main_menu.cpp",  "game/play_loop.cpp",
     "game/game_end.cpp",  "game/credits.cpp",    "game/map_record.cpp",
     "core/program_end.cpp", "core/single.cpp",   "core/text.cpp",
     "console/screen.cpp", "console/console.cpp", "console/line_entry.cpp",
-    "storage/record_file.cpp", "core/text_array.cpp", "tests/support/places.cpp",
+    "storage/record_file.cpp", "core/text_array.cpp",
 };
 
 bool endsWithPath(std::string_view path, std::string_view tail) {

@@ -5,6 +5,13 @@ namespace {
 
 const Single ONE = Single::fromInteger(1);
 
+// One cell from `from` towards `to` along one axis; none when level.
+Single stepTowards(Single from, Single to) {
+  if (to > from) return add(from, ONE);
+  if (to < from) return subtract(from, ONE);
+  return from;
+}
+
 }  // namespace
 
 void Game::startGame() {
@@ -92,11 +99,7 @@ void Game::moveChaser() {
   io_.check();
   s_.savedRow = s_.chaserRow;
   io_.check();
-  if (s_.playerRow > s_.chaserRow) {
-    s_.chaserRow = add(s_.chaserRow, ONE);
-  } else if (s_.playerRow < s_.chaserRow) {
-    s_.chaserRow = subtract(s_.chaserRow, ONE);
-  }
+  s_.chaserRow = stepTowards(s_.chaserRow, s_.playerRow);
   io_.check();
   if (cellAt(s_.chaserRow, s_.chaserCol) == Text("#")) s_.chaserRow = s_.savedRow;
 
@@ -106,11 +109,7 @@ void Game::moveChaser() {
   io_.check();
   s_.savedCol = s_.chaserCol;
   io_.check();
-  if (s_.playerCol > s_.chaserCol) {
-    s_.chaserCol = add(s_.chaserCol, ONE);
-  } else if (s_.playerCol < s_.chaserCol) {
-    s_.chaserCol = subtract(s_.chaserCol, ONE);
-  }
+  s_.chaserCol = stepTowards(s_.chaserCol, s_.playerCol);
   io_.check();
   if (cellAt(s_.chaserRow, s_.chaserCol) == Text("#")) s_.chaserCol = s_.savedCol;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "core/failure.hpp"
@@ -135,6 +139,38 @@ TEST(ProgramEnd, AFailingCloseIsReportedAndTheClosingStepsRunAgain) {
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_EQ(result.failures[0].number, DEVICE_IO_ERROR);
   EXPECT_NE(io.out.find("Device I/O error in line 0"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dorvanex
+
+namespace dorvanex {
+namespace {
+
+// Every source file of the program that can raise a failure has its own
+// place in reports, and its lines fit in the place's twelve bits.
+TEST(Failure, EverySourceFileHasAPlaceOfItsOwn) {
+  namespace fs = std::filesystem;
+  std::set<int> indexes;
+  int files = 0;
+  for (const char* folder : {"core", "console", "storage", "game"}) {
+    for (const auto& entry : fs::directory_iterator(fs::path(DORVANEX_SOURCE_DIR) / folder)) {
+      if (entry.path().extension() != ".cpp") continue;
+      const std::string path = entry.path().string();
+      std::ifstream in(path);
+      const auto lines = std::count(std::istreambuf_iterator<char>(in), {}, '\n');
+      EXPECT_LE(lines, static_cast<long>(PLACE_MAX_LINE)) << path;
+      const int index = sourceFileIndex(path.c_str());
+      if (index < 0) continue;  // raises nothing of its own
+      ++files;
+      EXPECT_TRUE(indexes.insert(index).second) << path;
+    }
+  }
+  EXPECT_GE(files, 10);
+  for (const char* mustHave : {"game/program.cpp", "game/main_menu.cpp", "game/play_loop.cpp", "game/game_end.cpp",
+                               "game/credits.cpp", "game/map_record.cpp", "storage/record_file.cpp"}) {
+    EXPECT_GE(sourceFileIndex((std::string(DORVANEX_SOURCE_DIR) + "/" + mustHave).c_str()), 0) << mustHave;
+  }
 }
 
 }  // namespace

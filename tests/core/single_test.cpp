@@ -4,21 +4,14 @@
 #include <cmath>
 
 #include "core/failure.hpp"
+#include "tests/support/failure_of.hpp"
 #include "core/random.hpp"
 #include "core/single.hpp"
 
 namespace dorvanex {
 namespace {
 
-template <class F>
-FailureNumber failureOf(F&& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure.number;
-  }
-  return 0;
-}
+using testing::failureOf;
 
 TEST(Single, RoundToIntegerTiesToEven) {
   struct Case {

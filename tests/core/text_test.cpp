@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/failure.hpp"
+#include "tests/support/failure_of.hpp"
 #include "core/fixed_text.hpp"
 #include "core/text.hpp"
 #include "core/text_array.hpp"
@@ -8,16 +9,7 @@
 namespace dorvanex {
 namespace {
 
-// The failure number a call raises, or 0 when it returns.
-template <class F>
-FailureNumber failureOf(F&& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure.number;
-  }
-  return 0;
-}
+using testing::failureOf;
 
 TEST(Text, HoldsEveryByteWithValueSemantics) {
   Text all;

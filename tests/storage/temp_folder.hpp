@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/failure.hpp"
+#include "tests/support/failure_of.hpp"
 
 namespace dorvanex::testing {
 
@@ -93,12 +94,8 @@ inline std::vector<std::uint8_t> patternBytes(std::size_t n, unsigned seed) {
 // "ok" when the call returns, else the message of the failure it raised.
 template <class F>
 std::string outcome(F&& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return std::string(failureMessage(failure.number));
-  }
-  return "ok";
+  const FailureNumber number = failureOf(std::forward<F>(call));
+  return number == 0 ? "ok" : std::string(failureMessage(number));
 }
 
 struct UnprivilegedRun {
