@@ -43,9 +43,9 @@ Bytes bytesOf(const MapRecord& record) {
 
 // A maze won at the first tick: every game sets a new high score.
 MapRecord wonAtOnce() {
-  MapSpec spec = openMaze(2, 2, 9, 29);
-  spec.dotCount = 0;
-  return buildMap(spec);
+  MapSpec maze = openMaze(2, 2, 9, 29);
+  maze.dotCount = 0;
+  return buildMap(maze);
 }
 
 // The record after a won game at choice 1 with the initials AB.
@@ -202,10 +202,10 @@ TEST(MapFileChangedWhileTheGameRuns, TheGameWritesItsWholeRecordOrNothing) {
 
 TEST(MapFileChangedWhileTheGameRuns, ATruncatedMapLoadsAsZerosAndFailsAtTheFirstDraw) {
   // No new high score: the file is only read again, and now holds nothing.
-  MapSpec spec = openMaze(2, 2, 2, 5);
-  spec.highScore = 32767;
+  MapSpec maze = openMaze(2, 2, 2, 5);
+  maze.highScore = 32767;
   Scenario scenario;
-  scenario.writeMap(spec);
+  scenario.writeMap(maze);
   Driver driver(scenario.platform, TICK_PAUSE);
   driver.atTick(2, [&](MemoryPlatform&) { std::filesystem::resize_file(scenario.mapPath(), 0); });
   driver.when(15, MENU, "5\r").when(15, MENU, "1\r");
