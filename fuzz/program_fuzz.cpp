@@ -5,9 +5,12 @@
 // not the renderer's own, and the map file may change only by a better
 // high score written whole.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,12 +46,26 @@ bool allowedFailure(const ReportedFailure& failure) {
   return message && failure.section == SECTION_GAME;
 }
 
+// The working folder of this process. The fuzzer ends without running
+// destructors, so each process's folder is named by its id, and the folders
+// of processes that are gone are cleared when the next one starts.
 class Folder {
  public:
   Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dorvanex-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) fail("no temporary folder");
-    path_ = pattern;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    const std::string prefix = "dorvanex-fuzz-";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(temp, ignored)) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with(prefix)) continue;
+      const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        std::filesystem::remove_all(entry.path(), ignored);
+      }
+    }
+    path_ = temp / (prefix + std::to_string(::getpid()));
+    std::filesystem::remove_all(path_, ignored);
+    if (::mkdir(path_.c_str(), 0700) != 0) fail("no temporary folder");
     fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) fail("cannot open the temporary folder");
   }
