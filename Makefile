@@ -8,7 +8,17 @@ CMAKE_FLAGS ?=
 PREFIX ?=
 DESTDIR ?=
 
-.PHONY: all configure test bench play install lint format format-check clean
+.PHONY: all configure test test-asan fuzz bench play install lint format format-check clean
+
+# The sanitized builds: the tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets, each in its own folder.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+CLANGXX ?= clang++
+SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+export ASAN_OPTIONS ?= detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+export UBSAN_OPTIONS ?= print_stacktrace=1
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -18,6 +28,19 @@ configure:
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-asan:
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) \
+	  "-DCMAKE_CXX_FLAGS=$(SANITIZE)" $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS; the plain build makes the seeds.
+fuzz: all
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) \
+	  -DDORVANEX_FUZZ=ON -DDORVANEX_TESTS=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZE)" $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target program_fuzz line_entry_fuzz key_decoder_fuzz number_text_fuzz
+	fuzz/run.sh $(FUZZ_BUILD) $(BUILD) $(FUZZ_SECONDS)
 
 # Builds and runs the benchmarks (Google Benchmark). What the real game
 # costs on a real terminal: bench/terminal-costs, after make.
@@ -48,4 +71,4 @@ format-check: configure
 	cmake --build $(BUILD) --target format-check
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

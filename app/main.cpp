@@ -1,4 +1,5 @@
 // DORVANEX: the program on the terminal and the working directory.
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -30,6 +31,13 @@ int main(int argc, char** argv) {
     (void)!::write(STDOUT_FILENO, report, sizeof report - 1);
     return 0;
   }
+  // Two signals would kill the program on the spot, with the terminal still
+  // raw: a write past the file size limit, and the failure report written to
+  // a pipe that nobody reads any more. Ignored, the first fails with EFBIG
+  // and ends the program with "Disk full" like any other full disk; the
+  // second fails with EPIPE and the end goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   dorvanex::PosixFileSystem workingDirectory;
   const dorvanex::EndResult result = dorvanex::runDorvanex(*terminal, workingDirectory);
   return result.exitStatus;

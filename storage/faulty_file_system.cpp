@@ -58,4 +58,16 @@ FsResult FaultyFileSystem::listDirectory(const std::string& path, std::vector<st
   return target_.listDirectory(path, names);
 }
 
+FsResult FaultyFileSystem::size(int handle) {
+  const Fault* fault = next(Call::size);
+  if (fault && fault->error) return FsResult::failed(fault->error);
+  return target_.size(handle);
+}
+
+FsResult FaultyFileSystem::truncate(int handle, std::uint64_t length) {
+  const Fault* fault = next(Call::truncate);
+  if (fault && fault->error) return FsResult::failed(fault->error);
+  return target_.truncate(handle, length);
+}
+
 }  // namespace dorvanex

@@ -14,7 +14,7 @@ namespace dorvanex {
 
 class FaultyFileSystem final : public FileSystem {
  public:
-  enum class Call { open, close, seek, read, write, listDirectory };
+  enum class Call { open, close, seek, read, write, listDirectory, size, truncate };
 
   struct OpenCall {
     std::string path;
@@ -41,6 +41,8 @@ class FaultyFileSystem final : public FileSystem {
   FsResult read(int handle, std::span<std::uint8_t> into) override;
   FsResult write(int handle, std::span<const std::uint8_t> from) override;
   FsResult listDirectory(const std::string& path, std::vector<std::string>& names) override;
+  FsResult size(int handle) override;
+  FsResult truncate(int handle, std::uint64_t length) override;
 
  private:
   struct Fault {
@@ -55,7 +57,7 @@ class FaultyFileSystem final : public FileSystem {
 
   FileSystem& target_;
   std::vector<Fault> faults_;
-  int counts_[6] = {};
+  int counts_[8] = {};
   std::vector<OpenCall> opens_;
 };
 

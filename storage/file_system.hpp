@@ -38,6 +38,11 @@ class FileSystem {
   // One read(2) or write(2); value is the number of bytes moved.
   virtual FsResult read(int handle, std::span<std::uint8_t> into) = 0;
   virtual FsResult write(int handle, std::span<const std::uint8_t> from) = 0;
+  // The file's length in bytes.
+  virtual FsResult size(int handle) = 0;
+  // Sets the file's length; the record files only ever use it to take back
+  // the growth of a write that was cut short.
+  virtual FsResult truncate(int handle, std::uint64_t length) = 0;
   // The names in a directory, "." and ".." left out; for matching a file's
   // name without regard to case.
   virtual FsResult listDirectory(const std::string& path, std::vector<std::string>& names) = 0;
@@ -56,6 +61,8 @@ class PosixFileSystem final : public FileSystem {
   FsResult seek(int handle, std::uint64_t offset) override;
   FsResult read(int handle, std::span<std::uint8_t> into) override;
   FsResult write(int handle, std::span<const std::uint8_t> from) override;
+  FsResult size(int handle) override;
+  FsResult truncate(int handle, std::uint64_t length) override;
   FsResult listDirectory(const std::string& path, std::vector<std::string>& names) override;
 
  private:

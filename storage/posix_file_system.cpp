@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <limits.h>  // NOLINT(modernize-deprecated-headers): POSIX PATH_MAX and NAME_MAX
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,19 @@ FsResult PosixFileSystem::write(int handle, std::span<const std::uint8_t> from) 
   for (;;) {
     const ssize_t put = ::write(handle, from.data(), from.size());
     if (put >= 0) return FsResult{put, 0};
+    if (errno != EINTR) return FsResult::failed(errno);
+  }
+}
+
+FsResult PosixFileSystem::size(int handle) {
+  struct stat status {};
+  if (::fstat(handle, &status) != 0) return FsResult::failed(errno);
+  return FsResult{static_cast<std::int64_t>(status.st_size), 0};
+}
+
+FsResult PosixFileSystem::truncate(int handle, std::uint64_t length) {
+  for (;;) {
+    if (::ftruncate(handle, static_cast<off_t>(length)) == 0) return FsResult{0, 0};
     if (errno != EINTR) return FsResult::failed(errno);
   }
 }

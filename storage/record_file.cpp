@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,8 +211,9 @@ void RecordFiles::openRecordFile(const Text& name, std::int16_t fileNumber, std:
   entry = Entry{true, handle, recordLength == -1 ? DEFAULT_RECORD_LENGTH : recordLength};
 }
 
-int RecordFiles::positionFor(std::int16_t fileNumber, std::int32_t recordNumber, std::int16_t length,
-                             std::size_t bufferSize, const Where& where) {
+RecordFiles::Positioned RecordFiles::positionFor(std::int16_t fileNumber, std::int32_t recordNumber,
+                                                 std::int16_t length, std::size_t bufferSize,
+                                                 const Where& where) {
   if (recordNumber < 1) fatalError(BAD_RECORD_NUMBER, where);
   if (fileNumber < 1 || fileNumber > FILE_NUMBER_LIMIT || !entries_[fileNumber - 1].open) {
     fatalError(BAD_FILE_NAME_OR_NUMBER, where);
@@ -226,12 +228,67 @@ int RecordFiles::positionFor(std::int16_t fileNumber, std::int32_t recordNumber,
       static_cast<std::uint64_t>(recordNumber - 1) * static_cast<std::uint64_t>(entry.recordLength);
   if (position > std::numeric_limits<std::uint32_t>::max()) fatalError(BAD_RECORD_NUMBER, where);
   if (!fileSystem_.seek(entry.handle, position).ok()) fatalError(BAD_RECORD_NUMBER, where);
-  return entry.handle;
+  return {entry.handle, position};
 }
+
+namespace {
+
+// Reads into until it is full or the file ends; the count read, or nothing
+// when the file system refused.
+std::optional<std::size_t> readFully(FileSystem& fs, int handle, std::span<std::uint8_t> into) {
+  std::size_t got = 0;
+  while (got < into.size()) {
+    const FsResult read = fs.read(handle, into.subspan(got));
+    if (!read.ok()) return std::nullopt;
+    if (read.value == 0) break;
+    got += static_cast<std::size_t>(read.value);
+  }
+  return got;
+}
+
+// What a write is about to change: the file's length and the bytes it
+// overwrites. Either may be unknown (a file opened for writing only cannot
+// be read); the undo then does what it can.
+struct Undo {
+  std::uint64_t position = 0;
+  std::optional<std::uint64_t> length;
+  std::optional<std::vector<std::uint8_t>> bytes;
+};
+
+Undo keepForUndo(FileSystem& fs, int handle, std::uint64_t position, std::size_t count) {
+  Undo undo;
+  undo.position = position;
+  const FsResult length = fs.size(handle);
+  if (!length.ok()) return undo;
+  undo.length = static_cast<std::uint64_t>(length.value);
+  const std::uint64_t held =
+      *undo.length > position ? std::min<std::uint64_t>(*undo.length - position, count) : 0;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(held));
+  if (held == 0 || readFully(fs, handle, bytes) == bytes.size()) undo.bytes = std::move(bytes);
+  return undo;
+}
+
+// Puts back what a write cut short after `written` bytes changed. Refusals
+// here are not reported: the failure of the write itself is.
+void undoWrite(FileSystem& fs, int handle, const Undo& undo, std::uint64_t written) {
+  if (!undo.length) return;
+  if (undo.bytes && !undo.bytes->empty() && fs.seek(handle, undo.position).ok()) {
+    // In place over bytes the file already holds, so it needs no room.
+    std::span<const std::uint8_t> rest(*undo.bytes);
+    while (!rest.empty()) {
+      const FsResult put = fs.write(handle, rest);
+      if (!put.ok() || put.value <= 0) break;
+      rest = rest.subspan(static_cast<std::size_t>(put.value));
+    }
+  }
+  if (undo.position + written > *undo.length) fs.truncate(handle, *undo.length);
+}
+
+}  // namespace
 
 void RecordFiles::readRecord(std::int16_t fileNumber, std::int32_t recordNumber,
                              std::span<std::uint8_t> buffer, std::int16_t length, Where where) {
-  const int handle = positionFor(fileNumber, recordNumber, length, buffer.size(), where);
+  const int handle = positionFor(fileNumber, recordNumber, length, buffer.size(), where).handle;
   const std::size_t wanted = static_cast<std::size_t>(length);
   // Read until the end of the file: a read may deliver less than asked
   // before the end, and zeros in place of bytes the file holds would be
@@ -249,12 +306,20 @@ void RecordFiles::readRecord(std::int16_t fileNumber, std::int32_t recordNumber,
 
 void RecordFiles::writeRecord(std::int16_t fileNumber, std::int32_t recordNumber,
                               std::span<const std::uint8_t> buffer, std::int16_t length, Where where) {
-  const int handle = positionFor(fileNumber, recordNumber, length, buffer.size(), where);
+  const Positioned at = positionFor(fileNumber, recordNumber, length, buffer.size(), where);
   const std::size_t wanted = static_cast<std::size_t>(length);
   if (wanted == 0) return;
-  const FsResult written = fileSystem_.write(handle, buffer.first(wanted));
+  // A file that may grow no further takes only part of a write (a file size
+  // limit, a full disk at a block's edge): kept, that part would leave a
+  // record that is half new and half old, and the next load would play it.
+  const Undo undo = keepForUndo(fileSystem_, at.handle, at.position, wanted);
+  if (!fileSystem_.seek(at.handle, at.position).ok()) fatalError(BAD_RECORD_NUMBER, where);
+  const FsResult written = fileSystem_.write(at.handle, buffer.first(wanted));
   if (!written.ok()) fatalError(meaningOf(written.error).whileWriting, where);
-  if (static_cast<std::size_t>(written.value) < wanted) fatalError(DISK_FULL, where);
+  if (static_cast<std::size_t>(written.value) < wanted) {
+    undoWrite(fileSystem_, at.handle, undo, static_cast<std::uint64_t>(written.value));
+    fatalError(DISK_FULL, where);
+  }
 }
 
 void RecordFiles::closeAllFiles(Where where) {

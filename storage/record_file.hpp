@@ -40,7 +40,10 @@ class RecordFiles {
   // into buffer; what the file does not hold reads as zeros.
   void readRecord(std::int16_t fileNumber, std::int32_t recordNumber, std::span<std::uint8_t> buffer,
                   std::int16_t length, Where where = Where::current());
-  // Writes length bytes of buffer as the start of record recordNumber.
+  // Writes length bytes of buffer as the start of record recordNumber. A
+  // write that the file system cuts short is undone as far as it can be (the
+  // bytes it overwrote put back, the file's growth taken back) before the
+  // failure is reported, so the record is the old one or the new one.
   void writeRecord(std::int16_t fileNumber, std::int32_t recordNumber, std::span<const std::uint8_t> buffer,
                    std::int16_t length, Where where = Where::current());
   // Closes every open file. Each entry is freed before a refused close is
@@ -52,10 +55,13 @@ class RecordFiles {
 
  private:
   struct Entry;
-  // Steps 1 to 4 of a transfer: the checks, then the positioning. Gives
-  // back the file's handle.
-  int positionFor(std::int16_t fileNumber, std::int32_t recordNumber, std::int16_t length,
-                  std::size_t bufferSize, const Where& where);
+  struct Positioned {
+    int handle;
+    std::uint64_t position;
+  };
+  // Steps 1 to 4 of a transfer: the checks, then the positioning.
+  Positioned positionFor(std::int16_t fileNumber, std::int32_t recordNumber, std::int16_t length,
+                         std::size_t bufferSize, const Where& where);
 
   FileSystem& fileSystem_;
   std::unique_ptr<Entry[]> entries_;  // 255 entries, by file number - 1

@@ -71,10 +71,10 @@ TEST(Text, ReplaceMidKeepsTheLength) {
     replaceMid(c.target, c.start, c.length, c.source);
     EXPECT_EQ(c.target, c.expected);
   }
-  for (auto [start, length] : {std::pair<std::int16_t, std::int16_t>{4, 1}, {0, 1}, {1, -1}}) {
+  for (const auto& at : {std::pair<std::int16_t, std::int16_t>{4, 1}, {0, 1}, {1, -1}}) {
     Text t = "A.C";
-    EXPECT_EQ(failureOf([&, start = start, length = length] { replaceMid(t, start, length, " "); }),
-              ILLEGAL_FUNCTION_CALL);
+    // Not a structured binding: clang 14 cannot capture one in a lambda.
+    EXPECT_EQ(failureOf([&] { replaceMid(t, at.first, at.second, " "); }), ILLEGAL_FUNCTION_CALL);
     EXPECT_EQ(t, Text("A.C"));
   }
 }

@@ -8,6 +8,7 @@ import argparse
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -162,8 +163,144 @@ def missing_map_report():
         check_given_back(pane, cursor=(15, 1))
 
 
+def map_record(name=b"TEST MAZE", initials=b"NOBOD", high_score=0, dots=0, rows=None, player=(2, 2),
+               chaser=(9, 29)):
+    """Record 1 of a map file, byte for byte: by default a closed maze of
+    dots with no dot to eat, so every game is won at its first tick."""
+    if rows is None:
+        inner = b"#" + b"." * 28 + b"#"
+        rows = [b"#" * 30] + [inner] * 8 + [b"#" * 30]
+    fixed = lambda text, n: text[:n].ljust(n, b" ")
+    return (struct.pack("<hhhh", player[0], player[1], chaser[0], chaser[1]) + fixed(name, 30) +
+            struct.pack("<h", high_score) + fixed(initials, 5) + struct.pack("<h", dots) +
+            b"".join(fixed(r, 30) for r in rows))
+
+
+def pane_with_map(data, command=None, env=None):
+    """The game in a pane, in a folder of its own holding the given map file."""
+    skip_without_tmux()
+    pane = Pane(command or [ARGS.game], env=env)
+    with open(os.path.join(pane.dir, "mapone.map"), "wb") as f:
+        f.write(data)
+    pane.cwd = pane.dir
+    return pane
+
+
+def map_file(pane):
+    with open(os.path.join(pane.dir, "mapone.map"), "rb") as f:
+        return f.read()
+
+
+def gone(pane, pid):
+    return pane.process_state(pid) in (None, "Z")
+
+
+def kill_pane_then_check(before_kill, expected_file, before=None):
+    """Plays to a point, kills the pane (the terminal goes away), and checks
+    that the program ends and leaves the file as expected."""
+    before = before or map_record()
+    with pane_with_map(before) as pane:
+        pid = pane.pid()
+        pane.wait_for_row(15, lambda r: r == PROMPT.rstrip(), what="the menu's prompt")
+        before_kill(pane)
+        pane.tmux("kill-pane", "-t", pane.target)
+        pane.wait_for(lambda: gone(pane, pid), what="the program to end once its terminal is gone")
+        check(map_file(pane) == expected_file(before), "the map file is not as expected")
+
+
+def pane_killed_during_play():
+    def play(pane):
+        pane.send_text("9")
+        pane.send_keys("Enter")
+        pane.wait_for_row(2, lambda r: r.startswith("#C"), what="the maze")
+    kill_pane_then_check(play, lambda before: before, map_record(dots=224))
+
+
+def pane_killed_at_the_initials():
+    def to_initials(pane):
+        pane.send_text("1")
+        pane.send_keys("Enter")
+        pane.wait_for_text("YOUR INITIALS>?")
+        pane.send_text("AB")
+    kill_pane_then_check(to_initials, lambda before: before)
+
+
+def pane_killed_after_the_save():
+    def saved(pane):
+        pane.send_text("1")
+        pane.send_keys("Enter")
+        pane.wait_for_text("YOUR INITIALS>?")
+        pane.send_text("AB")
+        pane.send_keys("Enter")
+        # Saved, then the key wait: the file holds the new record.
+        pane.wait_for(lambda: map_file(pane)[38:45] == struct.pack("<h", 106) + b"AB   ", what="the save")
+    kill_pane_then_check(saved, lambda before: before[:38] + struct.pack("<h", 106) + b"AB   " + before[45:])
+
+
+def full_disk_at_the_high_score():
+    # One byte short of a record: the save must grow the file, which a file
+    # size limit of 0 refuses.
+    before = map_record()[:346]
+    command = ["sh", "-c", 'ulimit -f 0 && exec "$0"', ARGS.game]
+    with pane_with_map(before, command) as pane:
+        pane.wait_for_row(15, lambda r: r == PROMPT.rstrip(), what="the menu's prompt")
+        pane.send_text("1")
+        pane.send_keys("Enter")
+        pane.wait_for_text("YOUR INITIALS>?")
+        pane.send_text("AB")
+        pane.send_keys("Enter")
+        pane.wait_for_text("Hit any key to return to system")
+        check(re.search(r"^Disk full in line 2 of module DORVANEX at address [0-9A-F]{4}:[0-9A-F]{4}$",
+                        pane.text(), re.M) is not None, "no Disk full report")
+        check(pane.press_until_exit("x") == 0, "exit status")
+        check_given_back(pane)
+        check(map_file(pane) == before, "the map file changed")
+
+
+def report_into_a_closed_pipe():
+    # No map file: the first game fails at its first draw, and the report
+    # goes to standard output, a pipe whose reader has already gone.
+    command = ["bash", "-c", 'set -o pipefail; "$0" | true', ARGS.game]
+    with pane_with_map(b"", command) as pane:
+        pane.wait_for_row(15, lambda r: r == PROMPT.rstrip(), what="the menu's prompt")
+        pane.send_text("1")
+        pane.send_keys("Enter")
+        check(pane.wait_exit() == 0, "exit status")
+        check_given_back(pane)
+
+
+def every_byte_on_the_screen(lang):
+    # Name, initials and rows made of every byte: controls act on the
+    # screen as the game's own printing says, but none reaches the terminal.
+    rows = [bytes((k * 30 + c) % 256 for c in range(30)) for k in range(10)]
+    before = map_record(name=bytes(range(30)), initials=b"\x1b[2J\x07", dots=300, rows=rows)
+    with pane_with_map(before, env={"LANG": lang, "LC_ALL": lang}) as pane:
+        pane.wait_for_text("?>?")
+        pane.send_text("9")
+        pane.send_keys("Enter")
+        pane.wait_for(lambda: pane.row(2)[1:2] == "C" and pane.row(9)[28:29] == "G", what="C and G on the maze")
+        check(pane.title() == "e2e-title", f"the pane title became {pane.title()!r}")
+        check(not pane.alternate_screen(), "the alternate screen was switched on")
+        pane.send_bytes(b"\x1c")
+        pane.wait_for_text("Hit any key to return to system")
+        check(pane.press_until_exit("x") == 0, "exit status")
+        check_given_back(pane)
+        check(map_file(pane) == before, "the map file changed")
+
+
+def every_byte_on_a_utf8_screen():
+    every_byte_on_the_screen("C.UTF-8")
+
+
+def every_byte_on_an_ascii_screen():
+    every_byte_on_the_screen("C")
+
+
 CASES = {f.__name__: f for f in [menu_then_exit, map_name_with_escapes, break_during_play,
-                                 won_game_sets_a_high_score, missing_map_report]}
+                                 won_game_sets_a_high_score, missing_map_report, pane_killed_during_play,
+                                 pane_killed_at_the_initials, pane_killed_after_the_save,
+                                 full_disk_at_the_high_score, report_into_a_closed_pipe, every_byte_on_a_utf8_screen,
+                                 every_byte_on_an_ascii_screen]}
 
 
 def main():

@@ -39,6 +39,10 @@ def main():
         os.setpgid(0, 0)
         os.tcsetpgrp(0, os.getpgrp())
         signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+        # Python ignores these two, and an ignored signal stays ignored
+        # across exec; a shell's programs start with them at the default.
+        signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
         os.execvp(command[0], command)
     try:
         os.setpgid(pid, pid)

@@ -22,7 +22,8 @@ TEST(GameFailures, EachFileFailureNamesTheSectionItCameFrom) {
   } cases[] = {
       {"the open at start-up", Call::open, 1, DEVICE_IO_ERROR, 1},
       {"the first loadMap", Call::read, 1, DEVICE_IO_ERROR, 1},
-      {"the loadMap after a game", Call::read, 2, DEVICE_IO_ERROR, 1},
+      // Read 2 is the save's own: it keeps the bytes the write is to replace.
+      {"the loadMap after a game", Call::read, 3, DEVICE_IO_ERROR, 1},
       {"saveMap of a new high score", Call::write, 1, DEVICE_FAULT, 2},  // EIO on a write: a write fault
   };
   for (const Case& c : cases) {

@@ -129,6 +129,8 @@ class Driver {
     });
   }
   bool scriptDone() const { return next_ == rowActions_.size(); }
+  // At every wait, before the steps: a test that looks at every frame.
+  void everyWait(std::function<void(MemoryPlatform&)> action) { everyWait_ = std::move(action); }
 
   int ticks() const { return static_cast<int>(players_.size()); }
   // The board as drawn in each tick, from tick 1.
@@ -147,6 +149,7 @@ class Driver {
 
  private:
   void onWait(MemoryPlatform& p) {
+    if (everyWait_) everyWait_(p);
     const std::optional<Instant> deadline = p.waitDeadline();
     if (deadline && *deadline - p.now() == tickPause_) {
       players_.push_back(findOnMaze(p.frame(), 'C'));
@@ -174,6 +177,7 @@ class Driver {
   Instant tickPause_;
   std::vector<std::pair<int, std::function<void(MemoryPlatform&)>>> tickActions_;
   std::vector<RowAction> rowActions_;
+  std::function<void(MemoryPlatform&)> everyWait_;
   std::size_t next_ = 0;
   std::vector<std::optional<Position>> players_;
   std::vector<std::optional<Position>> chasers_;

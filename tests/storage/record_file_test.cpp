@@ -426,12 +426,38 @@ TEST_F(RecordFileTest, ShortReadsAreCompletedBeforeTheRestReadsAsZeros) {
   EXPECT_EQ(record, expected);
 }
 
-TEST_F(RecordFileTest, ShortWriteIsDiskFull) {
-  folder.writeFile("mapone.map", {});
-  ASSERT_EQ(open("mapone.map"), "ok");
-  fs.shortenCall(Call::write, 1, 100);
-  EXPECT_EQ(write(1, 1, patternBytes(L, 7), L), "Disk full");
-  EXPECT_EQ(folder.readFile("mapone.map")->size(), 100u);
+TEST(RecordFileShortWrites, AreDiskFullAndLeaveTheFileAsItWas) {
+  // A write cut short is undone before it is reported: the record is never
+  // part new and part old, and the file keeps its length.
+  struct Case {
+    const char* name;
+    std::size_t before;  // the file's length
+    std::int32_t record;
+    std::size_t taken;  // bytes the file system takes of the write
+  } cases[] = {
+      {"an empty file", 0, 1, 100},
+      {"a file shorter than the record", 100, 1, 200},
+      {"a file holding the whole record", 500, 1, 100},
+      {"a record past the end of the file", 100, 2, 10},
+      {"nothing taken at all", 100, 1, 0},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    PosixFileSystem posix{folder.fd()};
+    FaultyFileSystem fs{posix};
+    RecordFiles files{fs};
+    const Bytes old = patternBytes(c.before, 7);
+    folder.writeFile("mapone.map", old);
+    ASSERT_EQ(outcome([&] { files.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM); }), "ok");
+    fs.shortenCall(Call::write, 1, c.taken);
+    EXPECT_EQ(outcome([&] { files.writeRecord(1, c.record, patternBytes(L, 8), L); }), "Disk full") << c.name;
+    EXPECT_EQ(folder.readFile("mapone.map"), old) << c.name;
+    // The file is still usable: the next write goes through whole.
+    EXPECT_EQ(outcome([&] { files.writeRecord(1, c.record, patternBytes(L, 9), L); }), "ok") << c.name;
+    Bytes back(L);
+    EXPECT_EQ(outcome([&] { files.readRecord(1, c.record, back, L); }), "ok") << c.name;
+    EXPECT_EQ(back, patternBytes(L, 9)) << c.name;
+  }
 }
 
 TEST_F(RecordFileTest, FullDeviceIsDiskFull) {

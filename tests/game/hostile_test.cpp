@@ -1,0 +1,449 @@
+// Hostile input from outside: every byte in the map's texts and rows and in
+// typed initials, a map file changed by another program while the game runs,
+// a disk that takes no more at the high-score write, and SIGTERM while the
+// record is being written.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/line_conversion.hpp"
+#include "game/game.hpp"
+#include "platform/terminal/terminal_platform.hpp"
+#include "tests/game/scenario.hpp"
+#include "tests/platform/terminal_mirror.hpp"
+#include "tests/storage/temp_folder.hpp"
+
+namespace dorvanex::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string MENU = "?>?";
+const std::string INITIALS = "YOUR INITIALS>?";
+
+Bytes bytesOf(const MapRecord& record) {
+  const MapRecordBytes bytes = encodeMapRecord(record);
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+// A maze won at the first tick: every game sets a new high score.
+MapRecord wonAtOnce() {
+  MapSpec maze = openMaze(2, 2, 9, 29);
+  maze.dotCount = 0;
+  return buildMap(maze);
+}
+
+// The record after a won game at choice 1 with the initials AB.
+Bytes savedWithAB(MapRecord record) {
+  record.highScore = 106;
+  assignFixedText(record.highScoreInitials, Text("AB"));
+  return bytesOf(record);
+}
+
+// A map whose name, stored initials and rows are runs of consecutive
+// bytes; over the maps 0 to 51 every byte stands in each of them.
+MapRecord byteMap(int m) {
+  MapRecord record;
+  record.playerStartRow = 2;
+  record.playerStartCol = 2;
+  record.chaserStartRow = 9;
+  record.chaserStartCol = 29;
+  record.dotCount = 300;  // never won
+  for (std::size_t i = 0; i < 30; ++i) record.mapName.bytes()[i] = static_cast<std::uint8_t>(m * 30 + i);
+  for (std::size_t i = 0; i < 5; ++i)
+    record.highScoreInitials.bytes()[i] = static_cast<std::uint8_t>(m * 5 + i);
+  for (std::size_t k = 0; k < 10; ++k) {
+    for (std::size_t c = 0; c < 30; ++c)
+      record.storedRows[k].bytes()[c] = static_cast<std::uint8_t>(m + k * 30 + c);
+  }
+  return record;
+}
+
+TEST(HostileBytes, EveryByteOfTheMapReachesTheTerminalOnlyAsAGlyph) {
+  for (const bool utf8 : {true, false}) {
+    for (int m = 0; m < 52; ++m) {
+      Scenario scenario;
+      const Bytes map = bytesOf(byteMap(m));
+      scenario.writeFile(map);
+      TerminalMirror terminal(utf8);
+      int ticks = 0;
+      // Choice 9 keeps the chaser still; no key moves the player. Whatever
+      // the rows do to the screen, a few ticks are drawn, then the break.
+      scenario.platform.type("9\r");
+      scenario.platform.onWait([&](MemoryPlatform& p) {
+        terminal.show(p.frame());
+        if (p.waitDeadline() && *p.waitDeadline() - p.now() == TICK_PAUSE && ++ticks == 5) p.pressBreak();
+      });
+
+      const EndResult result = scenario.run();
+      terminal.show(scenario.platform.frame());
+
+      const std::string where = "map " + std::to_string(m) + (utf8 ? ", UTF-8" : ", no UTF-8");
+      EXPECT_EQ(terminal.problem(), std::nullopt) << where << ": " << terminal.problem().value_or("");
+      EXPECT_EQ(result.mark, EndMark::breakKey) << where;
+      EXPECT_EQ(ticks, 5) << where;
+      EXPECT_EQ(scenario.readFile(), map) << where;
+    }
+  }
+}
+
+TEST(HostileBytes, EveryTypedByteOfTheInitialsIsStoredAndShownAsAGlyph) {
+  // Control keys only ring the bell; the others are taken, in runs of five,
+  // quoted when a comma would refuse the line.
+  std::string controls;
+  for (int b = 1; b < 32; ++b) {
+    if (b != 3 && b != 8 && b != 9 && b != 13 && b != 27) controls.push_back(static_cast<char>(b));
+  }
+  for (int first = 32; first < 256; first += 5) {
+    std::string run;
+    for (int b = first; b < first + 5 && b < 256; ++b) {
+      if (b != 253) run.push_back(static_cast<char>(b));  // 253 is a key that gives nothing
+    }
+    const std::string line = run.find('"') == std::string::npos ? "\"" + run + "\"" : run;
+    const LineConversion<Text> typed = lineToText(Text(line));
+    ASSERT_TRUE(typed.accepted()) << first;
+    MapRecord expected = wonAtOnce();
+    expected.highScore = 106;
+    assignFixedText(expected.highScoreInitials, *typed.value);
+
+    Scenario scenario;
+    scenario.writeMap(wonAtOnce());
+    TerminalMirror terminal(true);
+    Driver driver(scenario.platform, TICK_PAUSE);
+    driver.everyWait([&](MemoryPlatform& p) { terminal.show(p.frame()); });
+    driver.when(15, MENU, "1\r").when(18, INITIALS, controls + line + "\rk").when(15, MENU, "7\r");
+
+    const EndResult result = scenario.run();
+
+    EXPECT_EQ(terminal.problem(), std::nullopt) << first << ": " << terminal.problem().value_or("");
+    EXPECT_EQ(result.mark, EndMark::none) << first;
+    EXPECT_EQ(scenario.readFile(), bytesOf(expected)) << first;
+    EXPECT_EQ(scenario.platform.bellCount(), static_cast<int>(controls.size())) << first;
+  }
+}
+
+// --- the map file changed by another program ---------------------------------
+
+TEST(MapFileChangedWhileTheGameRuns, TheGameWritesItsWholeRecordOrNothing) {
+  // Another program changes the file while the initials are typed; then
+  // the high score is written and the map loaded again.
+  const Bytes original = bytesOf(wonAtOnce());
+  const Bytes saved = savedWithAB(wonAtOnce());
+  MapRecord other = wonAtOnce();
+  assignFixedText(other.mapName, Text("ANOTHER PROGRAM'S MAP"));
+  const Bytes replacement = bytesOf(other);
+  const Bytes tail = patternBytes(200, 3);
+  Bytes grown = saved;
+  grown.insert(grown.end(), tail.begin(), tail.end());
+
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> change;
+    Bytes after;  // the file at the end
+  } cases[] = {
+      {"truncated to nothing", [](const auto& path) { std::filesystem::resize_file(path, 0); }, saved},
+      {"cut inside the record", [](const auto& path) { std::filesystem::resize_file(path, 100); }, saved},
+      {"grown",
+       [&](const auto& path) {
+         std::FILE* f = std::fopen(path.c_str(), "ab");
+         std::fwrite(tail.data(), 1, tail.size(), f);
+         std::fclose(f);
+       },
+       grown},
+      {"rewritten in place",
+       [&](const auto& path) {
+         std::FILE* f = std::fopen(path.c_str(), "wb");
+         std::fwrite(replacement.data(), 1, replacement.size(), f);
+         std::fclose(f);
+       },
+       saved},
+      // The game keeps the file it opened; the new one is not touched.
+      {"replaced by a new file",
+       [&](const auto& path) {
+         const auto next = path.parent_path() / "new.map";
+         std::FILE* f = std::fopen(next.c_str(), "wb");
+         std::fwrite(replacement.data(), 1, replacement.size(), f);
+         std::fclose(f);
+         std::filesystem::rename(next, path);
+       },
+       replacement},
+  };
+  for (const Case& c : cases) {
+    Scenario scenario;
+    scenario.writeFile(original);
+    Frame menuAfter;
+    Driver driver(scenario.platform, TICK_PAUSE);
+    driver.when(15, MENU, "1\r")
+        .when(18, INITIALS,
+              [&](MemoryPlatform& p) {
+                c.change(scenario.mapPath());
+                p.type("AB\rk");
+              })
+        .when(15, MENU, [&](MemoryPlatform& p) {
+          menuAfter = p.frame();
+          p.type("7\r");
+        });
+
+    const EndResult result = scenario.run();
+
+    EXPECT_EQ(result.mark, EndMark::none) << c.name;
+    EXPECT_EQ(scenario.readFile(), c.after) << c.name;
+    // The menu shows the game's own record, read back from the file it opened.
+    EXPECT_EQ(rowText(menuAfter, 4), "MAP NAME: TEST MAZE") << c.name;
+    EXPECT_EQ(rowText(menuAfter, 6), "THE HIGH SCORE IS:  106") << c.name;
+  }
+}
+
+TEST(MapFileChangedWhileTheGameRuns, ATruncatedMapLoadsAsZerosAndFailsAtTheFirstDraw) {
+  // No new high score: the file is only read again, and now holds nothing.
+  MapSpec maze = openMaze(2, 2, 2, 5);
+  maze.highScore = 32767;
+  Scenario scenario;
+  scenario.writeMap(maze);
+  Driver driver(scenario.platform, TICK_PAUSE);
+  driver.atTick(2, [&](MemoryPlatform&) { std::filesystem::resize_file(scenario.mapPath(), 0); });
+  driver.when(15, MENU, "5\r").when(15, MENU, "1\r");
+
+  const EndResult result = scenario.run();
+
+  EXPECT_GE(driver.ticks(), 2);
+  EXPECT_EQ(result.mark, EndMark::failure);
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].number, ILLEGAL_FUNCTION_CALL);
+  EXPECT_EQ(result.failures[0].section, SECTION_GAME);
+  EXPECT_EQ(scenario.readFile(), Bytes{});
+}
+
+// --- the high-score write refused ------------------------------------------------
+
+// Runs body in a child process and hands back what it returned; "died"
+// when the child did not come back (killed by a signal, for one).
+std::string inChild(const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    const std::string answer = body();
+    [[maybe_unused]] const ssize_t n = ::write(fds[1], answer.data(), answer.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string answer;
+  char chunk[256];
+  ssize_t got;
+  while ((got = ::read(fds[0], chunk, sizeof chunk)) > 0) answer.append(chunk, static_cast<std::size_t>(got));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return "died of signal " + std::to_string(WTERMSIG(status));
+  return answer;
+}
+
+std::string endOf(const EndResult& result) {
+  if (result.failures.empty()) return "end " + std::to_string(static_cast<int>(result.mark));
+  return std::string(failureMessage(result.failures[0].number)) + " in line " +
+         std::to_string(result.failures[0].section);
+}
+
+TEST(HighScoreWriteRefused, AFileSizeLimitIsDiskFullAndTheFileStaysAsItWas) {
+  const Bytes whole = bytesOf(wonAtOnce());
+  struct Case {
+    const char* name;
+    std::size_t length;  // of the map file, a short one, so the write must grow it
+    rlim_t limit;        // bytes the file may reach
+  } cases[] = {
+      {"no growth allowed", 346, 0},
+      {"the limit inside the record", 346, 346},
+      {"the limit between the file's end and the record's", 100, 200},
+  };
+  for (const Case& c : cases) {
+    Scenario scenario;
+    const Bytes before(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.length));
+    scenario.writeFile(before);
+    const std::string outcome = inChild([&] {
+      // As the program does: past the limit a write fails instead of killing.
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      ::getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = c.limit;
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+      scenario.platform.setStreams(true, false);
+      scenario.platform.type("1\rAB\r");
+      return endOf(scenario.run());
+    });
+    EXPECT_EQ(outcome, "Disk full in line 2") << c.name;
+    EXPECT_EQ(scenario.readFile(), before) << c.name;
+  }
+}
+
+TEST(HighScoreWriteRefused, AReadOnlyFileFailsAtTheFirstNewHighScoreAndStaysAsItWas) {
+  TempFolder folder;
+  folder.setMode(0777);
+  const Bytes before = bytesOf(wonAtOnce());
+  folder.writeFile(MAP_FILE_NAME, before, 0444);
+  const UnprivilegedRun run = runUnprivileged([&] {
+    MemoryPlatform platform;
+    platform.setStreams(true, false);
+    // Every game runs; the first new high score's write fails.
+    platform.type("1\rAB\r");
+    PosixFileSystem fileSystem(folder.fd());
+    return endOf(runDorvanex(platform, fileSystem));
+  });
+  if (!run.ran) GTEST_SKIP() << "cannot test file modes: " << run.why;
+  EXPECT_EQ(run.output, "Path/File access error in line 2");
+  EXPECT_EQ(folder.readFile(MAP_FILE_NAME), before);
+}
+
+// --- SIGTERM while the record is written ------------------------------------------
+
+// Passes every call on to the real file system, and raises SIGTERM at a
+// chosen point of the save: the real signal handler of the terminal
+// platform runs in the middle of saveMap. Logs the calls in order.
+class SignallingFileSystem final : public FileSystem {
+ public:
+  enum class When { beforeTheKeptRead, beforeTheWrite, afterTheWrite };
+  SignallingFileSystem(FileSystem& target, When when) : target_(target), when_(when) {}
+
+  std::vector<std::string> log;
+
+  bool acceptsName(std::string_view name) const override { return target_.acceptsName(name); }
+  FsResult open(const std::string& path, int flags, mode_t mode) override {
+    return target_.open(path, flags, mode);
+  }
+  FsResult close(int handle) override {
+    log.push_back("close");
+    return target_.close(handle);
+  }
+  FsResult seek(int handle, std::uint64_t offset) override { return target_.seek(handle, offset); }
+  FsResult read(int handle, std::span<std::uint8_t> into) override {
+    // The save's own read, of the bytes it is to replace, comes after a
+    // size; the loads' reads do not.
+    if (sized_ && when_ == When::beforeTheKeptRead) signal();
+    sized_ = false;
+    log.push_back("read");
+    return target_.read(handle, into);
+  }
+  FsResult write(int handle, std::span<const std::uint8_t> from) override {
+    if (when_ == When::beforeTheWrite) signal();
+    log.push_back("write");
+    const FsResult result = target_.write(handle, from);
+    if (when_ == When::afterTheWrite) signal();
+    return result;
+  }
+  FsResult size(int handle) override {
+    sized_ = true;
+    return target_.size(handle);
+  }
+  FsResult truncate(int handle, std::uint64_t length) override { return target_.truncate(handle, length); }
+  FsResult listDirectory(const std::string& path, std::vector<std::string>& names) override {
+    return target_.listDirectory(path, names);
+  }
+
+ private:
+  void signal() {
+    log.push_back("SIGTERM");
+    ::raise(SIGTERM);
+  }
+  FileSystem& target_;
+  When when_;
+  bool sized_ = false;
+};
+
+// A pseudo-terminal of 80 x 25 whose output is read all the time, so the
+// program never waits on a full terminal.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    path_ = ::ptsname(master_);
+    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    reader_ = std::thread([this] {
+      char buffer[4096];
+      while (!stop_) {
+        pollfd fd{master_, POLLIN, 0};
+        if (::poll(&fd, 1, 20) > 0 && ::read(master_, buffer, sizeof buffer) <= 0) break;
+      }
+    });
+  }
+  ~PseudoTerminal() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  bool ok() const { return slave_ >= 0; }
+  const std::string& path() const { return path_; }
+  void type(std::string_view keys) {
+    [[maybe_unused]] const ssize_t n = ::write(master_, keys.data(), keys.size());
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+};
+
+TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
+  // The handler only notes the signal; the end comes at the next statement
+  // check after saveMap, so the write is never cut and the file is closed
+  // after it.
+  ::setenv("TERM", "xterm-256color", 1);
+  using When = SignallingFileSystem::When;
+  for (const When when : {When::beforeTheKeptRead, When::beforeTheWrite, When::afterTheWrite}) {
+    TempFolder folder;
+    const Bytes before = bytesOf(wonAtOnce());
+    folder.writeFile(MAP_FILE_NAME, before);
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    std::string whyNot;
+    std::unique_ptr<TerminalPlatform> terminal = openTerminalAt(pty.path().c_str(), whyNot);
+    ASSERT_NE(terminal, nullptr) << whyNot;
+    // Typed ahead: choice 1, then the initials; the game is won at once.
+    pty.type("1\rAB\r");
+    PosixFileSystem posix(folder.fd());
+    SignallingFileSystem fileSystem(posix, when);
+
+    const EndResult result = runDorvanex(*terminal, fileSystem);
+    terminal.reset();
+
+    const int at = static_cast<int>(when);
+    EXPECT_EQ(result.mark, EndMark::signal) << at;
+    EXPECT_EQ(result.signal, SIGTERM) << at;
+    EXPECT_TRUE(result.failures.empty()) << at;
+    EXPECT_EQ(folder.readFile(MAP_FILE_NAME), savedWithAB(wonAtOnce())) << at;
+    // The load, the save's read of what it replaces, the write, and only
+    // then the end sequence's close.
+    const std::vector<std::string> expected[] = {
+        {"read", "SIGTERM", "read", "write", "close"},
+        {"read", "read", "SIGTERM", "write", "close"},
+        {"read", "read", "write", "SIGTERM", "close"},
+    };
+    EXPECT_EQ(fileSystem.log, expected[at]) << at;
+  }
+}
+
+}  // namespace
+}  // namespace dorvanex::testing
