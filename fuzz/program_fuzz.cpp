@@ -5,7 +5,7 @@
 // not the renderer's own, and the map file may change only by a better
 // high score written whole.
 #include <fcntl.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX kill
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -59,7 +59,7 @@ void programSeeds(const fs::path& folder, const std::string& stem, const Bytes& 
       {"high-score-redirected", OUTPUT_REDIRECTED, won, text("3\r\"A,B\"\r") + later(1) + text("k7\r")},
       {"pause-and-break", 0, map,
        text("1\r") + later(2) + Bytes{OP_PAUSE} + later(2) + text("a") + later(2) + Bytes{OP_BREAK}},
-      {"short-file", 0, Bytes(map.begin(), map.begin() + std::min<std::size_t>(map.size(), 100)),
+      {"short-file", 0, Bytes(map.begin(), map.begin() + std::min<std::ptrdiff_t>(std::ssize(map), 100)),
        text("1\r")},
       {"no-file", NO_MAP_FILE, {}, text("1\r")},
       {"not-utf8", NOT_UTF8 | INPUT_REDIRECTED, map, text("1\r") + later(3) + Bytes{OP_BREAK}},
