@@ -2,6 +2,7 @@
 // their ends, checked on the screen and in the map file's bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "game/game.hpp"
@@ -186,6 +187,51 @@ TEST(GameScenario, CaughtGameScoresEatenDotsAndCanSetAHighScore) {
   const auto after = *scenario.readFile();
   EXPECT_EQ(std::string(after.begin() + 40, after.begin() + 45), "     ");  // an empty entry: five blanks
   EXPECT_EQ(after[38], 0);
+}
+
+TEST(GameScenario, KeysLeftAtTheEndStandAtTheStartOfTheInitials) {
+  Scenario scenario;
+  MapSpec spec = corridorMaze();
+  spec.dotCount = 2;
+  scenario.writeMap(spec);
+  Driver driver(scenario.platform, TICK_PAUSE);
+  // X and Y are still queued when the second dot ends the game.
+  driver.when(15, MENU_ROW_15, "2\rddXY")
+      .when(18, "YOUR INITIALS>? XY", "Z\r")
+      .when(18, "XYZ", "k")
+      .when(15, MENU_ROW_15, "7\r");
+
+  const EndResult result = scenario.run();
+
+  EXPECT_EQ(result.mark, EndMark::none) << screenText(scenario.platform.frame());
+  const auto after = *scenario.readFile();
+  EXPECT_EQ(std::string(after.begin() + 40, after.begin() + 45), "XYZ  ");
+}
+
+TEST(GameScenario, ASecondGameDrawsOnWhereTheFirstLeftTheGenerator) {
+  Scenario scenario;
+  MapSpec spec = openMaze(2, 2, 9, 29);
+  for (std::string& row : spec.rows) std::replace(row.begin(), row.end(), '.', ' ');
+  spec.rows[1][4] = '.';
+  spec.highScore = 32767;  // no new high score: straight back to the menu
+  scenario.writeMap(spec);
+  scenario.platform.setStreams(true, false);
+  Driver driver(scenario.platform, TICK_PAUSE);
+  // Game 1 eats the one dot in tick 3, drawing 3 values (0.71, 0.53, 0.58:
+  // no step at 0.5). Game 2 stands still and draws values 4 to 15.
+  driver.when(15, MENU_ROW_15, "3\rddd").when(15, MENU_ROW_15, "3\r");
+  driver.atTick(16, [](MemoryPlatform& p) { p.pressBreak(); });
+
+  const EndResult result = scenario.run();
+
+  EXPECT_EQ(result.mark, EndMark::breakKey);
+  ASSERT_EQ(driver.ticks(), 16);
+  std::vector<int> secondGameSteps;
+  for (int step : driver.chaserStepTicks()) {
+    if (step > 3) secondGameSteps.push_back(step - 3);
+  }
+  // Values 4-15 of the sequence below 0.5: 4, 5, 7, 11, 12 and 15.
+  EXPECT_EQ(secondGameSteps, (std::vector<int>{1, 2, 4, 8, 9, 12}));
 }
 
 }  // namespace
