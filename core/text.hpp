@@ -34,7 +34,6 @@ class Text {
   void insert(std::size_t index, std::uint8_t byte) { bytes_.insert(index, 1, static_cast<char>(byte)); }
   void erase(std::size_t index, std::size_t count = 1) { bytes_.erase(index, count); }
   void clear() { bytes_.clear(); }
-  void truncate(std::size_t length) { bytes_.resize(length); }
 
   std::string_view view() const { return bytes_; }
   const std::string& str() const { return bytes_; }

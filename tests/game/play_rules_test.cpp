@@ -183,8 +183,8 @@ TEST(PlayRules, PositionsLeavingTheMazeEndAsTheServicesSay) {
     const char* name;
     std::array<std::string, MAZE_ROWS> rows;
     std::string keys;
-    FailureNumber failure;  // 0: the game goes on (broken at tick 12)
-    Position lastPlayer;
+    FailureNumber failure;
+    Position lastPlayer;  // as the last drawing before the failure showed it
   } cases[] = {
       {"row 0: the next draw fails",
        {"# ############################", "#C                           #", "#                            #",
@@ -210,25 +210,10 @@ TEST(PlayRules, PositionsLeavingTheMazeEndAsTheServicesSay) {
        "aa",
        ILLEGAL_FUNCTION_CALL,
        {2, 1}},
-      {"columns 31-80: the piece walks on the bare screen",
-       {"##############################", "#                           C ", "#                            #",
-        "#                            #", "#                            #", "#                            #",
-        "#                            #", "#                            #", "#                           G#",
-        "##############################"},
-       "dddd",
-       0,
-       {2, 33}},
   };
   for (const Case& c : cases) {
     Game game(withRows(c.rows, 1), "8\r" + c.keys, 12);
     const EndResult& result = game.run();
-    if (c.failure == 0) {
-      EXPECT_EQ(result.mark, EndMark::breakKey) << c.name;
-      // Each redraw covers columns 1-30 only: the letters drawn right of
-      // the maze are never erased.
-      EXPECT_EQ(rowText(game.driver.frames().back(), 2).substr(29), " CCC") << c.name;
-      continue;
-    }
     ASSERT_EQ(result.failures.size(), 1u) << c.name;
     EXPECT_EQ(result.failures[0].number, c.failure) << c.name;
     EXPECT_EQ(result.failures[0].section, 2) << c.name;
@@ -236,7 +221,9 @@ TEST(PlayRules, PositionsLeavingTheMazeEndAsTheServicesSay) {
   }
 }
 
-TEST(PlayRules, ColumnEightyOneFailsAtTheNextDraw) {
+// Columns 31 to 80 read as empty cells: the player walks on the bare screen,
+// and only column 81 ends it, at the next draw.
+TEST(PlayRules, ThePlayerWalksTheBareScreenUntilColumnEightyOneFails) {
   MapSpec spec = withRows(
       {
           "##############################",
@@ -256,6 +243,9 @@ TEST(PlayRules, ColumnEightyOneFailsAtTheNextDraw) {
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_EQ(result.failures[0].number, ILLEGAL_FUNCTION_CALL);
   EXPECT_EQ(game.driver.ticks(), 52);
+  // Each redraw covers columns 1-30 only: the letters drawn right of the
+  // maze are never erased (tick 5 draws the player at column 33).
+  EXPECT_EQ(rowText(game.driver.frames()[4], 2).substr(29), " CCC");
   EXPECT_EQ(rowText(game.driver.frames().back(), 2).substr(30), std::string(50, 'C'));
 }
 
