@@ -15,7 +15,7 @@
 
 #include "fuzz/fuzz_check.hpp"
 #include "platform/terminal/key_decoder.hpp"
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace dorvanex::fuzz {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.hpp"
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace dorvanex {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keys.hpp"
 
 // term.h names capabilities with plain lower-case macros.
 #undef bell

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace dorvanex {
 namespace {
@@ -15,6 +15,17 @@ using Events = std::vector<InputEvent>;
 
 InputEvent K(unsigned char c) { return InputEvent::charKey(c); }
 InputEvent X(std::uint8_t code) { return InputEvent::extendedKey(code); }
+// Function key n, 1-10, alone and with Shift, Ctrl or Alt.
+InputEvent F(int n) { return X(static_cast<std::uint8_t>(pc::F1 + n - 1)); }
+InputEvent SHIFT_F(int n) { return X(static_cast<std::uint8_t>(pc::SHIFT_F1 + n - 1)); }
+InputEvent CTRL_F(int n) { return X(static_cast<std::uint8_t>(pc::CTRL_F1 + n - 1)); }
+InputEvent ALT_F(int n) { return X(static_cast<std::uint8_t>(pc::ALT_F1 + n - 1)); }
+// Alt with a letter or a digit.
+InputEvent ALT(char c) {
+  if (c == '0') return X(pc::ALT_0);
+  if (c >= '1' && c <= '9') return X(static_cast<std::uint8_t>(pc::ALT_1 + c - '1'));
+  return X(pc::letterScanCode(c));
+}
 const InputEvent S = InputEvent::silentKey();
 const InputEvent BRK = InputEvent::of(InputEvent::Kind::breakKey);
 const InputEvent PAUSE = InputEvent::of(InputEvent::Kind::pauseKey);
@@ -111,28 +122,28 @@ const std::vector<Case> CASES = {
     {"shift+tab", {{"\x1b[Z", {X(pc::SHIFT_TAB)}}}},
 
     // Function keys.
-    {"f1-f4 ss3", {{"\x1bOP\x1bOQ\x1bOR\x1bOS", {X(59), X(60), X(61), X(62)}}}},
-    {"f1 vt220", {{"\x1b[11~", {X(59)}}}},
-    {"f5-f10", {{"\x1b[15~\x1b[17~\x1b[21~", {X(63), X(64), X(68)}}}},
+    {"f1-f4 ss3", {{"\x1bOP\x1bOQ\x1bOR\x1bOS", {F(1), F(2), F(3), F(4)}}}},
+    {"f1 vt220", {{"\x1b[11~", {F(1)}}}},
+    {"f5-f10", {{"\x1b[15~\x1b[17~\x1b[21~", {F(5), F(6), F(10)}}}},
     {"f11 f12", {{"\x1b[23~\x1b[24~", {X(pc::F11), X(pc::F12)}}}},
-    {"linux console f1 f5", {{"\x1b[[A\x1b[[E", {X(59), X(63)}}}},
-    {"shift+f1 xterm", {{"\x1b[1;2P", {X(84)}}}},
-    {"shift+f1 old xterm", {{"\x1bO2P", {X(84)}}}},
-    {"shift+f5 shift+f10", {{"\x1b[15;2~\x1b[21;2~", {X(88), X(93)}}}},
-    {"shift+f3 shift+f10 vt220 numbering", {{"\x1b[25~\x1b[34~", {X(86), X(93)}}}},
-    {"ctrl+f1 ctrl+f10", {{"\x1b[1;5P\x1b[21;5~", {X(94), X(103)}}}},
-    {"ctrl+f1 rxvt", {{"\x1b[11^", {X(94)}}}},
-    {"alt+f1 alt+f10", {{"\x1b[1;3P\x1b[21;3~", {X(104), X(113)}}}},
-    {"meta counts as alt", {{"\x1b[1;9P", {X(104)}}}},
-    {"alt+f1 by escape prefix", {{"\x1b\x1bOP", {X(104)}}}},
+    {"linux console f1 f5", {{"\x1b[[A\x1b[[E", {F(1), F(5)}}}},
+    {"shift+f1 xterm", {{"\x1b[1;2P", {SHIFT_F(1)}}}},
+    {"shift+f1 old xterm", {{"\x1bO2P", {SHIFT_F(1)}}}},
+    {"shift+f5 shift+f10", {{"\x1b[15;2~\x1b[21;2~", {SHIFT_F(5), SHIFT_F(10)}}}},
+    {"shift+f3 shift+f10 vt220 numbering", {{"\x1b[25~\x1b[34~", {SHIFT_F(3), SHIFT_F(10)}}}},
+    {"ctrl+f1 ctrl+f10", {{"\x1b[1;5P\x1b[21;5~", {CTRL_F(1), CTRL_F(10)}}}},
+    {"ctrl+f1 rxvt", {{"\x1b[11^", {CTRL_F(1)}}}},
+    {"alt+f1 alt+f10", {{"\x1b[1;3P\x1b[21;3~", {ALT_F(1), ALT_F(10)}}}},
+    {"meta counts as alt", {{"\x1b[1;9P", {ALT_F(1)}}}},
+    {"alt+f1 by escape prefix", {{"\x1b\x1bOP", {ALT_F(1)}}}},
     {"modified f11 has no code", {{"\x1b[23;2~", {S}}}},
     {"ctrl+shift+f1 has no code", {{"\x1b[1;6P", {S}}}},
 
     // Ctrl with the cursor keys.
-    {"ctrl+left right", {{"\x1b[1;5D\x1b[1;5C", {X(115), X(116)}}}},
-    {"ctrl+end pgdn home pgup", {{"\x1b[1;5F\x1b[6;5~\x1b[1;5H\x1b[5;5~", {X(117), X(118), X(119), X(132)}}}},
-    {"ctrl+arrows rxvt", {{"\x1bOd\x1bOc", {X(115), X(116)}}}},
-    {"ctrl+home rxvt", {{"\x1b[7^", {X(119)}}}},
+    {"ctrl+left right", {{"\x1b[1;5D\x1b[1;5C", {X(pc::CTRL_LEFT), X(pc::CTRL_RIGHT)}}}},
+    {"ctrl+end pgdn home pgup", {{"\x1b[1;5F\x1b[6;5~\x1b[1;5H\x1b[5;5~", {X(pc::CTRL_END), X(pc::CTRL_PAGE_DOWN), X(pc::CTRL_HOME), X(pc::CTRL_PAGE_UP)}}}},
+    {"ctrl+arrows rxvt", {{"\x1bOd\x1bOc", {X(pc::CTRL_LEFT), X(pc::CTRL_RIGHT)}}}},
+    {"ctrl+home rxvt", {{"\x1b[7^", {X(pc::CTRL_HOME)}}}},
     {"ctrl+up down give nothing", {{"\x1b[1;5A\x1b[1;5B", {S, S}}}},
     {"shift+up gives nothing", {{"\x1b[1;2A", {S}}}},
     {"alt+up by prefix gives nothing", {{"\x1b\x1b[A", {S}}}},
@@ -143,10 +154,10 @@ const std::vector<Case> CASES = {
     {"keypad digits and signs", {{"\x1bOp\x1bOy\x1bOk\x1bOm", {K('0'), K('9'), K('+'), K('-')}}}},
 
     // Alt with a key, from an escape prefix.
-    {"alt+x", {{"\x1bx", {X(45)}}}},
-    {"alt+q alt+m alt+shift+q", {{"\x1bq\x1bm\x1bQ", {X(16), X(50), X(16)}}}},
-    {"alt+a alt+l alt+z", {{"\x1b" "a\x1bl\x1bz", {X(30), X(38), X(44)}}}},
-    {"alt+digits", {{"\x1b" "1\x1b" "9\x1b" "0", {X(120), X(128), X(129)}}}},
+    {"alt+x", {{"\x1bx", {ALT('x')}}}},
+    {"alt+q alt+m alt+shift+q", {{"\x1bq\x1bm\x1bQ", {ALT('q'), ALT('m'), ALT('q')}}}},
+    {"alt+a alt+l alt+z", {{"\x1b" "a\x1bl\x1bz", {ALT('a'), ALT('l'), ALT('z')}}}},
+    {"alt+digits", {{"\x1b" "1\x1b" "9\x1b" "0", {ALT('1'), ALT('9'), ALT('0')}}}},
     {"alt+punctuation gives nothing", {{"\x1b-", {S}}}},
     {"alt+backspace gives nothing", {{"\x1b\x7f", {S}}}},
     {"alt+e-acute is one key", {{"\x1b\xc3\xa9", {S}}}},
@@ -155,10 +166,10 @@ const std::vector<Case> CASES = {
     // The escape delay.
     {"lone esc waits", {{"\x1b", {}}, {TIMEOUT, {K(27)}}}},
     {"sequence completed in time", {{"\x1b", {}}, {"[A", {X(pc::UP)}}}},
-    {"sequence split three ways", {{"\x1b[", {}}, {"1;5", {}}, {"D", {X(115)}}}},
+    {"sequence split three ways", {{"\x1b[", {}}, {"1;5", {}}, {"D", {X(pc::CTRL_LEFT)}}}},
     {"esc, delay, then a letter", {{"\x1b", {}}, {TIMEOUT, {K(27)}}, {"x", {K('x')}}}},
-    {"esc then letter in time is alt", {{"\x1b", {}}, {"x", {X(45)}}}},
-    {"esc O cut off is alt+o", {{"\x1bO", {}}, {TIMEOUT, {X(24)}}}},
+    {"esc then letter in time is alt", {{"\x1b", {}}, {"x", {ALT('x')}}}},
+    {"esc O cut off is alt+o", {{"\x1bO", {}}, {TIMEOUT, {ALT('o')}}}},
     {"esc [ cut off is alt+[", {{"\x1b[", {}}, {TIMEOUT, {S}}}},
     {"cut-off parameters stay keys", {{"\x1b[1;", {}}, {TIMEOUT, {S, K('1'), K(';')}}}},
     {"esc keeps the break key", {{"\x1b\x1c", {K(27), BRK}}}},
@@ -167,7 +178,7 @@ const std::vector<Case> CASES = {
     // Broken and unknown sequences: nothing swallowed, nothing invented.
     {"control byte breaks a sequence", {{"\x1b[1\x03", {S, K('1'), K(3)}}}},
     {"escape breaks a sequence", {{"\x1b[\x1b[A", {S, X(pc::UP)}}}},
-    {"escape breaks ss3", {{"\x1bO\x1bOA", {X(24), X(pc::UP)}}}},
+    {"escape breaks ss3", {{"\x1bO\x1bOA", {ALT('o'), X(pc::UP)}}}},
     {"linux f-key form broken", {{"\x1b[[z", {S, K('['), K('z')}}}},
     {"unknown tilde key", {{"\x1b[200~", {S}}}},
     {"private reply", {{"\x1b[?1;2c", {S}}}},
@@ -209,10 +220,10 @@ TEST(KeyDecoder, TableByteByByte) {
 TEST(KeyDecoder, TerminalStringsComeFirst) {
   // The linux console sends ESC TAB for Shift+Tab; a made-up entry that
   // starts like an Alt key makes the decoder wait for the rest.
-  const std::vector<KeyString> table = {{"\x1b\t", X(pc::SHIFT_TAB)}, {"\x1b!x", X(59)}};
+  const std::vector<KeyString> table = {{"\x1b\t", X(pc::SHIFT_TAB)}, {"\x1b!x", F(1)}};
   const std::vector<Case> cases = {
       {"linux shift+tab", {{"\x1b\t", {X(pc::SHIFT_TAB)}}}},
-      {"prefix waits", {{"\x1b!", {}}, {"x", {X(59)}}}},
+      {"prefix waits", {{"\x1b!", {}}, {"x", {F(1)}}}},
       {"prefix cut off", {{"\x1b!", {}}, {TIMEOUT, {S}}}},
       {"built-in keys still work", {{"\x1b[A", {X(pc::UP)}}}},
   };
@@ -228,11 +239,11 @@ TEST(KeyDecoder, AnyRunOfKeysDecodesToThoseKeys) {
   const std::vector<std::pair<std::string, InputEvent>> keys = {
       // clang-format off
       {"a", K('a')},          {"\r", K(13)},           {"\x7f", K(8)},          {"\x1c", BRK},
-      {"\x13", PAUSE},        {"\x1b[A", X(72)},       {"\x1bOB", X(80)},       {"\x1b[5;5~", X(132)},
-      {"\x1b[1;5D", X(115)},  {"\x1bOP", X(59)},       {"\x1b[24~", X(134)},    {"\x1b[1;2P", X(84)},
-      {"\x1bx", X(45)},       {"\x1b" "7", X(126)},    {"\xc3\xa9", K(130)},    {"\xe2\x82\xac", S},
-      {"\x1b[200~", S},       {"\x1b\x1bOQ", X(105)},  {"\x1b[2~", INS},        {"\x1b[Z", X(15)},
-      {std::string(1, '\0'), X(3)}, {"\x1b[[B", X(60)}, {"\x1bOp", K('0')},    {"[", K('[')},
+      {"\x13", PAUSE},        {"\x1b[A", X(pc::UP)},       {"\x1bOB", X(pc::DOWN)},       {"\x1b[5;5~", X(pc::CTRL_PAGE_UP)},
+      {"\x1b[1;5D", X(pc::CTRL_LEFT)},  {"\x1bOP", F(1)},       {"\x1b[24~", X(pc::F12)},    {"\x1b[1;2P", SHIFT_F(1)},
+      {"\x1bx", ALT('x')},       {"\x1b" "7", ALT('7')},    {"\xc3\xa9", K(130)},    {"\xe2\x82\xac", S},
+      {"\x1b[200~", S},       {"\x1b\x1bOQ", ALT_F(2)},  {"\x1b[2~", INS},        {"\x1b[Z", X(pc::SHIFT_TAB)},
+      {std::string(1, '\0'), X(pc::CTRL_2)}, {"\x1b[[B", F(2)}, {"\x1bOp", K('0')},    {"[", K('[')},
       // clang-format on
   };
   std::mt19937 random(12345);

@@ -19,7 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keys.hpp"
 #include "tests/platform/vt_screen.hpp"
 
 namespace dorvanex {
@@ -137,7 +137,7 @@ TEST_F(PseudoTerminal, KeysAreReadAndDecoded) {
   type("a\x1b[A\x1bx\xc3\xa9\x1c");
   EXPECT_EQ(next(), InputEvent::charKey('a'));
   EXPECT_EQ(next(), InputEvent::extendedKey(pc::UP));
-  EXPECT_EQ(next(), InputEvent::extendedKey(45));
+  EXPECT_EQ(next(), InputEvent::extendedKey(pc::letterScanCode('x')));
   EXPECT_EQ(next(), InputEvent::charKey(130));
   EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::breakKey));
   // A lone escape comes once the escape delay has passed.
@@ -158,7 +158,7 @@ TEST_F(PseudoTerminal, EscapeDelayFromTheEnvironment) {
     ASSERT_EQ(platform_->readEvent(), std::nullopt);
   }
   type("OQ");
-  EXPECT_EQ(next(), InputEvent::extendedKey(60));
+  EXPECT_EQ(next(), InputEvent::extendedKey(pc::F1 + 1));
 }
 
 TEST_F(PseudoTerminal, WaitEndsAtItsDeadline) {
