@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.hpp"
-#include "platform/terminal/key_decoder.hpp"
+#include "platform/codec/key_decoder.hpp"
 #include "platform/pc_keys.hpp"
 
 namespace dorvanex::fuzz {

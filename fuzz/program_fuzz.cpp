@@ -27,7 +27,7 @@
 #include "game/program.hpp"
 #include "platform/memory_platform.hpp"
 #include "storage/file_system.hpp"
-#include "tests/platform/terminal_mirror.hpp"
+#include "tests/kit/terminal_mirror.hpp"
 
 namespace dorvanex::fuzz {
 namespace {

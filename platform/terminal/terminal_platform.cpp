@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/terminal/terminfo.hpp"
+
 namespace dorvanex {
 namespace {
 

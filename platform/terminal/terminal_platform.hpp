@@ -21,9 +21,10 @@
 
 #include <termios.h>
 
+#include "platform/codec/key_decoder.hpp"
+#include "platform/codec/renderer.hpp"
+#include "platform/codec/terminal_strings.hpp"
 #include "platform/platform.hpp"
-#include "platform/terminal/key_decoder.hpp"
-#include "platform/terminal/renderer.hpp"
 
 namespace dorvanex {
 

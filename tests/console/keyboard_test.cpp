@@ -8,8 +8,8 @@
 
 #include "console/console.hpp"
 #include "core/program_end.hpp"
-#include "platform/pc_keys.hpp"
 #include "platform/memory_platform.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace dorvanex {
 namespace {

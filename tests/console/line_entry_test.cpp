@@ -11,8 +11,8 @@
 
 #include "console/number_text.hpp"
 #include "core/program_end.hpp"
-#include "platform/pc_keys.hpp"
 #include "platform/memory_platform.hpp"
+#include "platform/pc_keys.hpp"
 #include "tests/support/screen_text.hpp"
 
 namespace dorvanex {

@@ -25,7 +25,7 @@
 #include "game/game.hpp"
 #include "platform/terminal/terminal_platform.hpp"
 #include "tests/game/scenario.hpp"
-#include "tests/platform/terminal_mirror.hpp"
+#include "tests/kit/terminal_mirror.hpp"
 #include "tests/storage/temp_folder.hpp"
 
 namespace dorvanex::testing {

@@ -1,4 +1,4 @@
-#include "platform/terminal/key_decoder.hpp"
+#include "platform/codec/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -62,7 +62,8 @@ TEST(PcKeys, LetterScanCodesRunAlongTheKeyboardRows) {
     }
   }
   EXPECT_EQ(letters, 26);
-  for (char other : {'0', '9', '@', '[', '`', '{', ' ', '\0'}) EXPECT_EQ(pc::letterScanCode(other), 0) << other;
+  for (char other : {'0', '9', '@', '[', '`', '{', ' ', '\0'})
+    EXPECT_EQ(pc::letterScanCode(other), 0) << other;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-#include "platform/terminal/renderer.hpp"
+// The renderer's bytes judged by libvterm: whatever the renderer sends, the
+// terminal must end up showing the frame.
+#include "platform/codec/renderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +8,19 @@
 #include <random>
 #include <string>
 
-#include "platform/cp437.hpp"
-#include "tests/platform/vt_screen.hpp"
+#include "platform/codec/terminal_strings.hpp"
+#include "tests/kit/terminal_mirror.hpp"
+#include "tests/kit/vterm_screen.hpp"
 
 namespace dorvanex {
 namespace {
 
-using testing::VtScreen;
+using testing::shownGlyph;
+using testing::VtermScreen;
 
-const int GREY_ON_BLACK = 7 * 16 + 0;
+// Light grey on black, as palette indexes.
+const int GREY = 7;
+const int BLACK = 0;
 
 void put(Frame& frame, int row, int column, std::string_view text) {
   for (char c : text) frame.cells[row - 1][column++ - 1].glyph = static_cast<std::uint8_t>(c);
@@ -38,16 +44,17 @@ Frame playScreen() {
 
 // Everything the terminal shows at the top left is the frame, in grey on
 // black, and nothing but known strings was sent.
-void expectShows(const VtScreen& vt, const Frame& frame, bool utf8 = true) {
+void expectShows(const VtermScreen& vt, const Frame& frame, bool utf8 = true) {
   ASSERT_TRUE(vt.errors().empty()) << vt.errors().front();
   EXPECT_EQ(vt.scrolls(), 0);
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
+    const CellRow& cells = frame.cells[static_cast<std::size_t>(r - 1)];
     for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
-      const std::uint8_t glyph = frame.cells[r - 1][c - 1].glyph;
-      char32_t expected = CP437_GLYPHS[glyph];
-      if (!utf8) expected = glyph == 0 || glyph == 255 ? U' ' : glyph >= 0x20 && glyph < 0x7f ? glyph : U'?';
-      ASSERT_EQ(vt.at(r, c), expected) << "row " << r << ", column " << c;
-      ASSERT_EQ(vt.colourAt(r, c), GREY_ON_BLACK) << "row " << r << ", column " << c;
+      const std::uint8_t glyph = cells[static_cast<std::size_t>(c - 1)].glyph;
+      ASSERT_EQ(vt.at(r, c), shownGlyph(glyph, utf8)) << "row " << r << ", column " << c;
+      ASSERT_EQ(vt.foregroundAt(r, c), GREY) << "row " << r << ", column " << c;
+      ASSERT_EQ(vt.backgroundAt(r, c), BLACK) << "row " << r << ", column " << c;
+      ASSERT_TRUE(vt.plainAt(r, c)) << "row " << r << ", column " << c;
     }
   }
   EXPECT_EQ(vt.cursorVisible(), frame.mark != CursorMark::hidden);
@@ -59,8 +66,8 @@ void expectShows(const VtScreen& vt, const Frame& frame, bool utf8 = true) {
 }
 
 TEST(Renderer, FirstFrameClearsAndDrawsEveryCell) {
-  Renderer renderer(ansiTerminalStrings(), true, true);
-  VtScreen vt(25, 80);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(25, 80);
   const Frame frame = playScreen();
   const std::string bytes = renderer.render(frame, 25, 80);
   vt.run(bytes);
@@ -70,8 +77,8 @@ TEST(Renderer, FirstFrameClearsAndDrawsEveryCell) {
 }
 
 TEST(Renderer, TypicalTickSendsFewBytes) {
-  Renderer renderer(ansiTerminalStrings(), true, true);
-  VtScreen vt(25, 80);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(25, 80);
   Frame frame = playScreen();
   vt.run(renderer.render(frame, 25, 80));
   // C steps right and eats a dot; G steps down over the dots.
@@ -88,8 +95,8 @@ TEST(Renderer, TypicalTickSendsFewBytes) {
 
 // Many ticks of C and G each taking a step somewhere in the maze.
 TEST(Renderer, TicksOfPlaySendFewBytesOnAverage) {
-  Renderer renderer(ansiTerminalStrings(), true, true);
-  VtScreen vt(25, 80);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(25, 80);
   Frame frame = playScreen();
   vt.run(renderer.render(frame, 25, 80));
   std::mt19937 random(5);
@@ -132,8 +139,8 @@ TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
   };
   for (const auto& [rows, columns, lineFeed] :
        {Terminal{25, 80, true}, Terminal{30, 100, true}, Terminal{25, 81, false}}) {
-    Renderer renderer(ansiTerminalStrings(), true, lineFeed);
-    VtScreen vt(rows, columns);
+    Renderer renderer(xtermTerminalStrings(), true, lineFeed);
+    VtermScreen vt(rows, columns);
     Frame frame;
     for (int round = 0; round < 200; ++round) {
       const int changes = static_cast<int>(random() % 40);
@@ -164,8 +171,8 @@ TEST(Renderer, EscapeBytesInTheFrameStayGlyphs) {
   using namespace std::string_literals;  // the NUL byte is part of the text
   const std::string hostile = "\x1b]2;TITLE\x07\x1b[?1049h\x9b\x0d\x0a\x00\xff"s;
   for (bool utf8 : {true, false}) {
-    Renderer renderer(ansiTerminalStrings(), utf8, true);
-    VtScreen vt(25, 80);
+    Renderer renderer(xtermTerminalStrings(), utf8, true);
+    VtermScreen vt(25, 80, utf8);
     Frame frame;
     put(frame, 3, 5, std::string_view(hostile.data(), hostile.size()));
     const std::string bytes = renderer.render(frame, 25, 80);
@@ -177,11 +184,11 @@ TEST(Renderer, EscapeBytesInTheFrameStayGlyphs) {
         EXPECT_LT(static_cast<unsigned char>(b), 0x80) << "a byte beyond ASCII without UTF-8";
     }
   }
-  Renderer renderer(ansiTerminalStrings(), true, true);
+  Renderer renderer(xtermTerminalStrings(), true, true);
   EXPECT_EQ(renderer.glyph(27), "\xe2\x86\x90");  // the escape is a left arrow
   EXPECT_EQ(renderer.glyph(0), " ");
   EXPECT_EQ(renderer.glyph(255), " ");
-  Renderer ascii(ansiTerminalStrings(), false);
+  Renderer ascii(xtermTerminalStrings(), false);
   EXPECT_EQ(ascii.glyph(27), "?");
   EXPECT_EQ(ascii.glyph('A'), "A");
 }
@@ -195,8 +202,8 @@ TEST(Renderer, CursorMarkFollowsTheFrame) {
   const Case steps[] = {{CursorMark::hidden, 5}, {CursorMark::thin, 5},  {CursorMark::thin, 81},
                         {CursorMark::block, 81}, {CursorMark::thin, 12}, {CursorMark::hidden, 12},
                         {CursorMark::block, 1}};
-  Renderer renderer(ansiTerminalStrings(), true, true);
-  VtScreen vt(25, 80);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(25, 80);
   Frame frame = playScreen();
   for (const Case& step : steps) {
     frame.mark = step.mark;
@@ -215,14 +222,14 @@ TEST(Renderer, CursorMarkFollowsTheFrame) {
 }
 
 TEST(Renderer, InvalidateRedrawsEverythingOnce) {
-  Renderer renderer(ansiTerminalStrings(), true, true);
-  VtScreen vt(30, 100);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(30, 100);
   const Frame frame = playScreen();
   vt.run(renderer.render(frame, 30, 100));
   vt.run(renderer.render(frame, 30, 100));
   EXPECT_EQ(vt.clears(), 1);
   renderer.invalidate();
-  VtScreen fresh(30, 100);  // as after a resize: contents unknown
+  VtermScreen fresh(30, 100);  // as after a resize: contents unknown
   fresh.run(renderer.render(frame, 30, 100));
   EXPECT_EQ(fresh.clears(), 1);
   expectShows(fresh, frame);
@@ -230,8 +237,8 @@ TEST(Renderer, InvalidateRedrawsEverythingOnce) {
 
 TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
   for (const auto& [column, shown] : {std::pair{1, 1}, std::pair{81, 80}}) {
-    Renderer renderer(ansiTerminalStrings(), true, true);
-    VtScreen vt(25, 80);
+    Renderer renderer(xtermTerminalStrings(), true, true);
+    VtermScreen vt(25, 80);
     Frame frame = playScreen();
     frame.cursorRow = 16;
     frame.cursorColumn = column;
@@ -245,8 +252,8 @@ TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
     EXPECT_EQ(vt.cursorColumn(), shown);
   }
   // Nothing ever shown: the cursor stays where it was found.
-  Renderer renderer(ansiTerminalStrings(), true, true);
-  VtScreen vt(25, 80);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(25, 80);
   vt.run("\x1b[8;9H");
   vt.run(renderer.giveBack(playScreen()));
   EXPECT_EQ(vt.cursorRow(), 8);
@@ -254,12 +261,12 @@ TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
 }
 
 TEST(Renderer, SmallTerminalGetsANoticeThenTheWholeScreen) {
-  Renderer renderer(ansiTerminalStrings(), true, true);
+  Renderer renderer(xtermTerminalStrings(), true, true);
   const Frame frame = playScreen();
-  VtScreen big(25, 80);
+  VtermScreen big(25, 80);
   big.run(renderer.render(frame, 25, 80));
 
-  VtScreen small(20, 40);
+  VtermScreen small(20, 40);
   small.run(renderer.tooSmallNotice(20, 40));
   ASSERT_TRUE(small.errors().empty());
   EXPECT_EQ(small.scrolls(), 0);
@@ -269,38 +276,43 @@ TEST(Renderer, SmallTerminalGetsANoticeThenTheWholeScreen) {
   EXPECT_NE(all.find(U"40 x 20"), std::u32string::npos);
   EXPECT_FALSE(small.cursorVisible());
 
-  VtScreen again(25, 80);
+  VtermScreen again(25, 80);
   again.run(renderer.render(frame, 25, 80));
   EXPECT_EQ(again.clears(), 1);
   expectShows(again, frame);
 }
 
+// Such a terminal wraps, and scrolls, as soon as the last cell is written;
+// libvterm waits to wrap, as xterm does, so the bytes are checked too.
 TEST(Renderer, LastCellOfATerminalWithoutTheNewlineGlitch) {
-  TerminalStrings strings = ansiTerminalStrings();
+  TerminalStrings strings = xtermTerminalStrings();
   strings.newlineGlitch = false;
   Frame frame = playScreen();
   put(frame, 25, 80, "Z");
   {
     Renderer renderer(strings, true, true);
-    VtScreen vt(25, 80, false);
-    vt.run(renderer.render(frame, 25, 80));
-    expectShows(vt, frame);  // drawn with the margins off, nothing scrolled
+    VtermScreen vt(25, 80);
+    const std::string bytes = renderer.render(frame, 25, 80);
+    vt.run(bytes);
+    expectShows(vt, frame);
+    EXPECT_NE(bytes.find(strings.marginsOff + "Z" + strings.marginsOn), std::string::npos)
+        << "the last cell drawn with the margins off";
   }
   {
     strings.marginsOff.clear();
     Renderer renderer(strings, true, true);
-    VtScreen vt(25, 80, false);
+    VtermScreen vt(25, 80);
     vt.run(renderer.render(frame, 25, 80));
     EXPECT_EQ(vt.scrolls(), 0);
-    EXPECT_EQ(vt.at(24, 80), U' ');
+    EXPECT_EQ(vt.at(25, 80), U' ') << "without margins to turn off, the last cell is left alone";
   }
 }
 
 TEST(Renderer, OtherTerminalsStrings) {
   // screen's: cuu1 is a reverse index, cnorm and cvvis are mode 34, sgr0
-  // ends with shift-in. The emulator knows all of them but mode 34, so
-  // only the mark is left out here.
-  TerminalStrings strings = ansiTerminalStrings();
+  // ends with shift-in. xterm, and so libvterm, knows all of them but mode
+  // 34, so only the mark is left out here.
+  TerminalStrings strings = xtermTerminalStrings();
   strings.cursorUp = "\x1bM";
   strings.exitAttributes = "\x1b[m\x0f";
   strings.clearScreen = "\x1b[H\x1b[J";
@@ -308,7 +320,7 @@ TEST(Renderer, OtherTerminalsStrings) {
   strings.parmLeft.clear();
   std::mt19937 random(9);
   Renderer renderer(strings, true, true);
-  VtScreen vt(25, 80);
+  VtermScreen vt(25, 80);
   Frame frame;
   for (int round = 0; round < 100; ++round) {
     for (int i = 0; i < 10; ++i)

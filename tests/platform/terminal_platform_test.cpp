@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 #include "platform/pc_keys.hpp"
-#include "tests/platform/vt_screen.hpp"
+#include "tests/kit/vterm_screen.hpp"
 
 namespace dorvanex {
 namespace {
@@ -207,7 +207,7 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   frame.cursorRow = 16;
   frame.cursorColumn = 1;
   platform_->present(frame);
-  testing::VtScreen vt(25, 80);
+  testing::VtermScreen vt(25, 80);
   vt.run(output());
   ASSERT_TRUE(vt.errors().empty()) << vt.errors().front();
   EXPECT_EQ(vt.at(1, 1), U'D');
@@ -251,7 +251,7 @@ TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
   platform_->present(frame);  // returns once the terminal is large enough
   outside.join();
   EXPECT_TRUE(noticed);
-  testing::VtScreen vt(25, 80);
+  testing::VtermScreen vt(25, 80);
   vt.run(output());
   EXPECT_EQ(vt.at(1, 1), U'G');
   EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again";

@@ -9,8 +9,8 @@
 // itself unless it is printable ASCII.
 #include <string>
 
+#include "platform/codec/terminal_strings.hpp"
 #include "platform/platform.hpp"
-#include "platform/terminal/terminal_strings.hpp"
 
 namespace dorvanex {
 

@@ -1,8 +1,9 @@
-#include "platform/terminal/renderer.hpp"
+#include "platform/codec/renderer.hpp"
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/codec/capability.hpp"
 #include "platform/cp437.hpp"
 
 namespace dorvanex {

@@ -1,0 +1,47 @@
+#pragma once
+// What a real terminal would show of a run: every frame the program shows
+// goes through the renderer, as the terminal platform sends it, to
+// libvterm (vterm_screen.hpp). The mirror then tells the first thing that
+// went wrong: a sequence the terminal did not take as the renderer meant it
+// (a raw control byte of screen data among them), a cell that shows another
+// glyph than the frame's, a scroll, a cursor mark that differs.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/codec/renderer.hpp"
+#include "platform/platform.hpp"
+#include "tests/kit/vterm_screen.hpp"
+
+namespace dorvanex::testing {
+
+// The character a terminal shows for a frame's byte: its code page 437
+// glyph in a UTF-8 locale, otherwise printable ASCII as itself, bytes 0 and
+// 255 as blanks and any other byte as "?".
+char32_t shownGlyph(std::uint8_t byte, bool utf8);
+
+class TerminalMirror {
+ public:
+  // An xterm-compatible terminal of 80 x 25, in a UTF-8 locale or not.
+  explicit TerminalMirror(bool utf8);
+
+  // Sends the frame on; the cells are compared only when they changed.
+  void show(const Frame& frame);
+
+  // The first problem seen, if any.
+  const std::optional<std::string>& problem() const { return problem_; }
+  std::size_t bytesSent() const { return bytes_; }
+
+ private:
+  std::optional<std::string> compare(const Frame& frame) const;
+
+  bool utf8_;
+  Renderer renderer_;
+  VtermScreen vt_;
+  Frame shown_{};
+  bool checked_ = false;
+  std::size_t bytes_ = 0;
+  std::optional<std::string> problem_;
+};
+
+}  // namespace dorvanex::testing
