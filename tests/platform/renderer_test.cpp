@@ -18,9 +18,23 @@ namespace {
 using testing::shownGlyph;
 using testing::VtermScreen;
 
-// Light grey on black, as palette indexes.
-const int GREY = 7;
-const int BLACK = 0;
+// A cell's colour as the terminal's palette indexes: the PC's colour
+// numbers run blue, green, red where the terminal's run red, green, blue;
+// the bright foregrounds are the palette's upper eight.
+constexpr int TERMINAL_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+int foregroundIndex(std::uint8_t colour) { return TERMINAL_OF_PC[colour & 7] + ((colour & 8) != 0 ? 8 : 0); }
+int backgroundIndex(std::uint8_t colour) { return TERMINAL_OF_PC[(colour >> 4) & 7]; }
+
+// What a terminal gets when the line's output settings add a carriage
+// return to every line feed.
+std::string withCarriageReturns(const std::string& bytes) {
+  std::string out;
+  for (char b : bytes) {
+    if (b == '\n') out += '\r';
+    out += b;
+  }
+  return out;
+}
 
 void put(Frame& frame, int row, int column, std::string_view text) {
   for (char c : text) frame.cells[row - 1][column++ - 1].glyph = static_cast<std::uint8_t>(c);
@@ -42,18 +56,18 @@ Frame playScreen() {
   return frame;
 }
 
-// Everything the terminal shows at the top left is the frame, in grey on
-// black, and nothing but known strings was sent.
+// Everything the terminal shows at the top left is the frame, in its
+// colours, and nothing but known strings was sent.
 void expectShows(const VtermScreen& vt, const Frame& frame, bool utf8 = true) {
   ASSERT_TRUE(vt.errors().empty()) << vt.errors().front();
   EXPECT_EQ(vt.scrolls(), 0);
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
     const CellRow& cells = frame.cells[static_cast<std::size_t>(r - 1)];
     for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
-      const std::uint8_t glyph = cells[static_cast<std::size_t>(c - 1)].glyph;
-      ASSERT_EQ(vt.at(r, c), shownGlyph(glyph, utf8)) << "row " << r << ", column " << c;
-      ASSERT_EQ(vt.foregroundAt(r, c), GREY) << "row " << r << ", column " << c;
-      ASSERT_EQ(vt.backgroundAt(r, c), BLACK) << "row " << r << ", column " << c;
+      const Cell& cell = cells[static_cast<std::size_t>(c - 1)];
+      ASSERT_EQ(vt.at(r, c), shownGlyph(cell.glyph, utf8)) << "row " << r << ", column " << c;
+      ASSERT_EQ(vt.foregroundAt(r, c), foregroundIndex(cell.colour)) << "row " << r << ", column " << c;
+      ASSERT_EQ(vt.backgroundAt(r, c), backgroundIndex(cell.colour)) << "row " << r << ", column " << c;
       ASSERT_TRUE(vt.plainAt(r, c)) << "row " << r << ", column " << c;
     }
   }
@@ -152,7 +166,8 @@ TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
       frame.cursorRow = 1 + static_cast<int>(random() % 25);
       frame.cursorColumn = 1 + static_cast<int>(random() % 81);
       frame.mark = static_cast<CursorMark>(random() % 3);
-      vt.run(renderer.render(frame, rows, columns));
+      const std::string bytes = renderer.render(frame, rows, columns);
+      vt.run(lineFeed ? bytes : withCarriageReturns(bytes));
       expectShows(vt, frame);
       if (::testing::Test::HasFatalFailure()) return;
     }
@@ -164,6 +179,28 @@ TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
     if (rows > 25) {
       EXPECT_EQ(vt.row(rows), std::u32string(static_cast<std::size_t>(columns), U' '));
     }
+  }
+}
+
+// The game writes only light grey on black, but every cell keeps its own
+// colour, also where the renderer rewrites unchanged cells to move on.
+TEST(Renderer, EveryCellInItsColours) {
+  std::mt19937 random(77);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(25, 80);
+  Frame frame;
+  for (std::size_t r = 0; r < SCREEN_ROWS; ++r) {
+    for (std::size_t c = 0; c < SCREEN_COLUMNS; ++c) {
+      frame.cells[r][c] = {static_cast<std::uint8_t>('A' + c % 26),
+                           static_cast<std::uint8_t>((r * 80 + c) % 128)};
+    }
+  }
+  for (int round = 0; round < 50; ++round) {
+    vt.run(renderer.render(frame, 25, 80));
+    expectShows(vt, frame);
+    if (::testing::Test::HasFatalFailure()) return;
+    for (int i = 0; i < 20; ++i)
+      frame.cells[random() % 25][random() % 80].glyph = static_cast<std::uint8_t>(random());
   }
 }
 
