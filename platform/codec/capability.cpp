@@ -190,8 +190,8 @@ class Expansion {
       // Once only, as curses does.
       case 'i':
         if (!incremented_) {
-          params_[0] = wrap(std::int64_t{params_[0]} + 1);
-          params_[1] = wrap(std::int64_t{params_[1]} + 1);
+          params_[0] = wrap(static_cast<std::int64_t>(params_[0]) + 1);
+          params_[1] = wrap(static_cast<std::int64_t>(params_[1]) + 1);
           incremented_ = true;
         }
         return;

@@ -149,7 +149,7 @@ VtermScreen::VtermScreen(int rows, int columns, bool utf8) : state_(std::make_un
     before += "\x1b[" + std::to_string(r) + "H" + std::string(static_cast<std::size_t>(columns), '~');
   }
   before += "\x1b[H\x1b[?12l";
-  run(before);
+  vterm_input_write(s.vt, before.data(), before.size());
   s.clears = 0;
   s.scrolls = 0;
   s.erasedTopRows = 0;
