@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/codec/renderer.hpp"
 #include "platform/platform.hpp"
@@ -33,7 +34,7 @@ class TerminalMirror {
   std::size_t bytesSent() const { return bytes_; }
 
  private:
-  std::optional<std::string> compare(const Frame& frame) const;
+  std::optional<std::string> compare(const Frame& frame, const std::vector<bool>& touched) const;
 
   bool utf8_;
   Renderer renderer_;

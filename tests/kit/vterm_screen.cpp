@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace dorvanex::testing {
@@ -18,7 +19,14 @@ struct VtermScreen::State {
   // Rows 0 to this, erased whole as the first part of an erase to the end
   // of the screen from its top-left cell.
   int erasedTopRows = 0;
+  // Rows, from 0, written, erased or moved since the last takeChangedRows.
+  std::vector<bool> changed;
   std::vector<std::string> errors;
+
+  void markChanged(const VTermRect& rect) {
+    for (int r = std::max(rect.start_row, 0); r < std::min(rect.end_row, rows); ++r)
+      changed[static_cast<std::size_t>(r)] = true;
+  }
 };
 
 namespace {
@@ -39,6 +47,7 @@ bool allBlank(const State& s) {
 
 int onDamage(VTermRect rect, void* user) {
   State& s = stateOf(user);
+  s.markChanged(rect);
   const bool fullWidth = rect.start_col == 0 && rect.end_col == s.columns;
   // An erase of the whole screen comes as one rectangle, or as the rest of
   // the top row and then the rows below it. A whole screen redrawn as it
@@ -55,8 +64,9 @@ int onDamage(VTermRect rect, void* user) {
 
 // Taken as done, so that moved rows are not damage that could look like
 // part of an erase.
-int onMoveRect(VTermRect /*dest*/, VTermRect /*src*/, void* user) {
+int onMoveRect(VTermRect dest, VTermRect /*src*/, void* user) {
   State& s = stateOf(user);
+  s.markChanged(dest);
   ++s.scrolls;
   s.erasedTopRows = 0;
   return 1;
@@ -134,6 +144,7 @@ VtermScreen::VtermScreen(int rows, int columns, bool utf8) : state_(std::make_un
   State& s = *state_;
   s.rows = rows;
   s.columns = columns;
+  s.changed.assign(static_cast<std::size_t>(rows), true);
   s.vt = vterm_new(rows, columns);
   if (s.vt == nullptr) throw std::runtime_error("libvterm: no terminal");
   vterm_set_utf8(s.vt, utf8 ? 1 : 0);
@@ -205,5 +216,11 @@ bool VtermScreen::cursorStrong() const { return state_->blinking; }
 int VtermScreen::clears() const { return state_->clears; }
 int VtermScreen::scrolls() const { return state_->scrolls; }
 const std::vector<std::string>& VtermScreen::errors() const { return state_->errors; }
+
+std::vector<bool> VtermScreen::takeChangedRows() {
+  std::vector<bool> changed(static_cast<std::size_t>(state_->rows), false);
+  changed.swap(state_->changed);
+  return changed;
+}
 
 }  // namespace dorvanex::testing

@@ -56,6 +56,11 @@ class VtermScreen {
   int scrolls() const;
   const std::vector<std::string>& errors() const;
 
+  // Which rows (index 0 is row 1) the terminal wrote, erased or moved since
+  // the last call; at the first, every row. A row it did not touch still
+  // shows what it showed.
+  std::vector<bool> takeChangedRows();
+
   struct State;
 
  private:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/cp437.hpp"
 
@@ -76,6 +77,28 @@ TEST(VtermScreen, ClearsScrollsAndErrors) {
     EXPECT_EQ(vt.scrolls(), c.scrolls) << c.bytes;
     EXPECT_EQ(!vt.errors().empty(), c.error)
         << c.bytes << (vt.errors().empty() ? "" : ": " + vt.errors().front());
+  }
+}
+
+TEST(VtermScreen, ChangedRows) {
+  struct Step {
+    const char* bytes;
+    bool every;
+    std::vector<int> rows;  // from 1
+  } steps[] = {
+      {"\x1b[3;5HA", false, {3}},
+      {"\x1b[3;5H", false, {}},
+      {"\x1b[5;1H\x1b[2K\x1b[7;80HBC", false, {5, 7, 8}},
+      {"\x1b[25;1H\n", true, {}},  // rows 2-25 moved up, 25 erased
+      {"\x1b[H\x1b[2J", true, {}},
+  };
+  VtermScreen vt(25, 80);
+  EXPECT_EQ(vt.takeChangedRows(), std::vector<bool>(25, true)) << "at first every row";
+  for (const Step& step : steps) {
+    vt.run(step.bytes);
+    std::vector<bool> expected(25, step.every);
+    for (int r : step.rows) expected[static_cast<std::size_t>(r - 1)] = true;
+    EXPECT_EQ(vt.takeChangedRows(), expected) << step.bytes;
   }
 }
 
