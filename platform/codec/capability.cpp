@@ -96,8 +96,8 @@ class Expansion {
     return f;
   }
 
-  // Skips to just before the %e (when elseStops) or %; that closes the
-  // conditional the scan starts in.
+  // Skips on to the letter of the %e (when elseStops) or %; that closes the
+  // conditional the scan starts in; the caller steps past it.
   void skipBranch(bool elseStops) {
     int level = 0;
     for (++at_; at_ < s_.size(); ++at_) {
