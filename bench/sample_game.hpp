@@ -12,7 +12,7 @@
 #include "core/program_end.hpp"
 #include "core/random.hpp"
 #include "game/game.hpp"
-#include "game/map_record.hpp"
+#include "map_format/map_record.hpp"
 #include "game/session.hpp"
 #include "platform/memory_platform.hpp"
 #include "storage/file_system.hpp"

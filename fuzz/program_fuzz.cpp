@@ -23,7 +23,7 @@
 #include "fuzz/fuzz_check.hpp"
 #include "fuzz/program_input.hpp"
 #include "game/game.hpp"
-#include "game/map_record.hpp"
+#include "map_format/map_record.hpp"
 #include "game/program.hpp"
 #include "platform/memory_platform.hpp"
 #include "storage/file_system.hpp"

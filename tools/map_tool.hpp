@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/map_record.hpp"
+#include "map_format/map_record.hpp"
 
 namespace dorvanex::maptool {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/map_record.hpp"
+#include "map_format/map_record.hpp"
 #include "game/program.hpp"
 #include "platform/memory_platform.hpp"
 #include "storage/faulty_file_system.hpp"
