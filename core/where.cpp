@@ -7,7 +7,8 @@ Place placeOf(int fileIndex, std::uint32_t line) {
     fileIndex = PLACE_UNLISTED;
     line &= PLACE_MAX_LINE;
   }
-  return Place{PLACE_SEGMENT, static_cast<std::uint16_t>((static_cast<std::uint32_t>(fileIndex) << 12) | line)};
+  return Place{PLACE_SEGMENT,
+               static_cast<std::uint16_t>((static_cast<std::uint32_t>(fileIndex) << 12) | line)};
 }
 
 }  // namespace dorvanex

@@ -1,5 +1,5 @@
-#include "core/program_end.hpp"
 #include "game/map_file.hpp"
+#include "core/program_end.hpp"
 #include "game/report_sections.hpp"
 #include "game/session.hpp"
 #include "storage/record_file.hpp"

@@ -10,9 +10,9 @@ namespace {
 // Files whose calls can fail. The order is arbitrary but fixed, since it
 // shows in reports; add new files at the end.
 constexpr std::array<std::string_view, 14> kSourceFiles = {
-    "game/program.cpp",        "game/main_menu.cpp", "game/play_loop.cpp",   "game/game_end.cpp",
-    "game/credits.cpp",        "game/map_file.cpp",  "core/program_end.cpp", "core/single.cpp",
-    "core/text.cpp",           "console/screen.cpp", "console/console.cpp",  "console/line_entry.cpp",
+    "game/program.cpp",        "game/main_menu.cpp",  "game/play_loop.cpp",   "game/game_end.cpp",
+    "game/credits.cpp",        "game/map_file.cpp",   "core/program_end.cpp", "core/single.cpp",
+    "core/text.cpp",           "console/screen.cpp",  "console/console.cpp",  "console/line_entry.cpp",
     "storage/record_file.cpp", "core/text_array.cpp",
 };
 static_assert(kSourceFiles.size() <= PLACE_MAX_FILES);

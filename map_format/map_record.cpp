@@ -44,7 +44,8 @@ MapRecordBytes encodeMapRecord(const MapRecord& record) {
   putInteger(bytes, HIGH_SCORE_AT, record.highScore);
   putField(bytes, INITIALS_AT, record.highScoreInitials);
   putInteger(bytes, DOT_COUNT_AT, record.dotCount);
-  for (std::size_t k = 0; k < record.storedRows.size(); ++k) putField(bytes, storedRowAt(k), record.storedRows[k]);
+  for (std::size_t k = 0; k < record.storedRows.size(); ++k)
+    putField(bytes, storedRowAt(k), record.storedRows[k]);
   return bytes;
 }
 
@@ -58,7 +59,8 @@ MapRecord decodeMapRecord(RecordSpan bytes) {
   record.highScore = getInteger(bytes, HIGH_SCORE_AT);
   getField(bytes, INITIALS_AT, record.highScoreInitials);
   record.dotCount = getInteger(bytes, DOT_COUNT_AT);
-  for (std::size_t k = 0; k < record.storedRows.size(); ++k) getField(bytes, storedRowAt(k), record.storedRows[k]);
+  for (std::size_t k = 0; k < record.storedRows.size(); ++k)
+    getField(bytes, storedRowAt(k), record.storedRows[k]);
   return record;
 }
 

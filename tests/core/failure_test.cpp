@@ -53,9 +53,9 @@ TEST(Failure, PlaceHoldsTheFileIndexAndTheLine) {
     std::uint32_t line;
     std::uint16_t offset;
   } cases[] = {
-      {0, 1, 0x0001},       {5, 84, 0x5054},      {14, 0x0FFF, 0xEFFF}, {2, 0, 0x2000},
-      {-1, 42, 0xF02A},     {15, 42, 0xF02A},     {99, 7, 0xF007},      // not in a table: index 15
-      {3, 0x1000, 0xF000},  {3, 0x1234, 0xF234},  // too long a file: index 15, the low twelve bits
+      {0, 1, 0x0001},      {5, 84, 0x5054},     {14, 0x0FFF, 0xEFFF}, {2, 0, 0x2000},
+      {-1, 42, 0xF02A},    {15, 42, 0xF02A},    {99, 7, 0xF007},  // not in a table: index 15
+      {3, 0x1000, 0xF000}, {3, 0x1234, 0xF234},  // too long a file: index 15, the low twelve bits
   };
   for (const Case& c : cases) {
     const Place place = placeOf(c.fileIndex, c.line);

@@ -77,7 +77,8 @@ TEST(MapRecord, CountDotsCountsTheDotCellsOfTheStoredRows) {
   for (const Case& c : cases) {
     MapRecord record;
     record.dotCount = 7;
-    for (const auto& [row, text] : c.rows) setField(record.storedRows[static_cast<std::size_t>(row - 1)], text);
+    for (const auto& [row, text] : c.rows)
+      setField(record.storedRows[static_cast<std::size_t>(row - 1)], text);
     EXPECT_EQ(countDots(record), c.dots) << c.what;
   }
   MapRecord full;
