@@ -45,10 +45,15 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun tool(const std::vector<std::string>& args) {
+ToolRun tool(const std::vector<std::string>& args, FileSystem& files) {
   std::ostringstream out, err;
-  const int status = runMapTool(args, out, err);
+  const int status = runMapTool(args, files, out, err);
   return {status, out.str(), err.str()};
+}
+
+ToolRun tool(const std::vector<std::string>& args) {
+  PosixFileSystem files;
+  return tool(args, files);
 }
 
 std::string rowText(const MapRecord& record, int row) {
