@@ -3,7 +3,7 @@
 namespace dorvanex {
 
 Place placeOf(int fileIndex, std::uint32_t line) {
-  if (fileIndex < 0 || fileIndex >= PLACE_MAX_FILES || line > PLACE_MAX_LINE) {
+  if (fileIndex < 0 || fileIndex >= PLACE_UNLISTED || line > PLACE_MAX_LINE) {
     fileIndex = PLACE_UNLISTED;
     line &= PLACE_MAX_LINE;
   }

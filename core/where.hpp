@@ -32,8 +32,7 @@ struct Place {
 
 inline constexpr std::uint16_t PLACE_SEGMENT = 0x2B4C;
 inline constexpr std::uint32_t PLACE_MAX_LINE = 0x0FFF;
-// Indexes 0 to 14 name files of the table; 15 is every other place.
-inline constexpr int PLACE_MAX_FILES = 15;
+// File indexes 0 to 14 name the files of a table; 15 every other place.
 inline constexpr int PLACE_UNLISTED = 15;
 
 // How a program names its source files: the index of a path in its file

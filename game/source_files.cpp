@@ -1,3 +1,4 @@
+// The program's file table (declared in program.hpp).
 #include <array>
 #include <string_view>
 
@@ -15,7 +16,7 @@ constexpr std::array<std::string_view, 14> kSourceFiles = {
     "core/text.cpp",           "console/screen.cpp",  "console/console.cpp",  "console/line_entry.cpp",
     "storage/record_file.cpp", "core/text_array.cpp",
 };
-static_assert(kSourceFiles.size() <= PLACE_MAX_FILES);
+static_assert(kSourceFiles.size() <= PLACE_UNLISTED);
 
 bool endsWithPath(std::string_view path, std::string_view tail) {
   if (path.size() < tail.size()) return false;
