@@ -130,6 +130,29 @@ TEST(PlayRules, QueuedKeysAreTakenOnePerTickInOrder) {
   EXPECT_EQ(std::vector(game.driver.players().begin(), game.driver.players().begin() + 5), expected);
 }
 
+
+TEST(PlayRules, AKeyArrivingDuringAPauseIsTakenByTheNextTicksPoll) {
+  // Keys arrive at points of tick 2's pause; the pause still lasts its
+  // whole length, and each key moves the player one tick after the other
+  // from tick 3 on (shown from tick 4).
+  Game game(openMaze(5, 10, 9, 29), "8\r", 7);
+  std::vector<Instant> tickStarts;
+  game.driver.everyWait([&](MemoryPlatform& p) {
+    if (p.waitDeadline() && *p.waitDeadline() - p.now() == TICK_PAUSE) tickStarts.push_back(p.now());
+  });
+  game.driver.atTick(2, [](MemoryPlatform& p) {
+    p.pressAt(p.now() + TICK_PAUSE / 4, InputEvent::charKey('d'));
+    p.pressAt(p.now() + TICK_PAUSE / 2, InputEvent::charKey('s'));
+    p.pressAt(p.now() + TICK_PAUSE, InputEvent::charKey('d'));
+  });
+  game.run();
+  const std::vector<std::optional<Position>> expected = {Position{5, 10}, Position{5, 10}, Position{5, 10},
+                                                         Position{5, 11}, Position{6, 11}, Position{6, 12}};
+  ASSERT_GE(game.driver.players().size(), 6u);
+  EXPECT_EQ(std::vector(game.driver.players().begin(), game.driver.players().begin() + 6), expected);
+  ASSERT_GE(tickStarts.size(), 4u);
+  for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(tickStarts[k] - tickStarts[k - 1], TICK_PAUSE) << "tick " << k;
+}
 TEST(PlayRules, AWallHoldsTheChaserWhileThePlayerStandsStill) {
   MapSpec spec = withRows(
       {
