@@ -81,14 +81,12 @@ TEST(HostileBytes, EveryByteOfTheMapReachesTheTerminalOnlyAsAGlyph) {
       const Bytes map = bytesOf(byteMap(m));
       scenario.writeFile(map);
       TerminalMirror terminal(utf8);
-      int ticks = 0;
       // Choice 9 keeps the chaser still; no key moves the player. Whatever
       // the rows do to the screen, a few ticks are drawn, then the break.
       scenario.platform.type("9\r");
-      scenario.platform.onWait([&](MemoryPlatform& p) {
-        terminal.show(p.frame());
-        if (p.waitDeadline() && *p.waitDeadline() - p.now() == TICK_PAUSE && ++ticks == 5) p.pressBreak();
-      });
+      Driver driver(scenario.platform, TICK_PAUSE);
+      driver.everyWait([&](MemoryPlatform& p) { terminal.show(p.frame()); });
+      driver.atTick(5, [](MemoryPlatform& p) { p.pressBreak(); });
 
       const EndResult result = scenario.run();
       terminal.show(scenario.platform.frame());
@@ -96,7 +94,7 @@ TEST(HostileBytes, EveryByteOfTheMapReachesTheTerminalOnlyAsAGlyph) {
       const std::string where = "map " + std::to_string(m) + (utf8 ? ", UTF-8" : ", no UTF-8");
       EXPECT_EQ(terminal.problem(), std::nullopt) << where << ": " << terminal.problem().value_or("");
       EXPECT_EQ(result.mark, EndMark::breakKey) << where;
-      EXPECT_EQ(ticks, 5) << where;
+      EXPECT_EQ(driver.ticks(), 5) << where;
       EXPECT_EQ(scenario.readFile(), map) << where;
     }
   }
@@ -221,7 +219,9 @@ TEST(MapFileChangedWhileTheGameRuns, ATruncatedMapLoadsAsZerosAndFailsAtTheFirst
 
   const EndResult result = scenario.run();
 
-  EXPECT_GE(driver.ticks(), 2);
+  // Choice 5: the chaser steps from column 5 to the player's 2 in ticks
+  // 1-3, and tick 4 ends the game as caught.
+  EXPECT_EQ(driver.ticks(), 3);
   EXPECT_EQ(result.mark, EndMark::failure);
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_EQ(result.failures[0].number, ILLEGAL_FUNCTION_CALL);
