@@ -99,6 +99,24 @@ TEST(MenuChoices, EachChoiceSetsTheMoveChanceAndTheMultiplier) {
   }
 }
 
+TEST(MenuChoices, OneTenthAndOneQuarterPartAtTheThirtySixthValue) {
+  // Values 1-39 below 0.25: 7, 11, 18, 23, 36 (0.226866) and 39
+  // (0.2439314); the last two are not below 0.1.
+  struct Case {
+    std::string line;
+    std::vector<int> steps;
+  } cases[] = {
+      {"1", {7, 11, 18, 23}},
+      {"2", {7, 11, 18, 23, 36, 39}},
+  };
+  for (const Case& c : cases) {
+    PlayRun game(hall(), c.line + "\r", 40);
+    game.run();
+    ASSERT_EQ(game.driver.ticks(), 40) << c.line;
+    EXPECT_EQ(game.driver.chaserStepTicks(), c.steps) << c.line;
+  }
+}
+
 // A second game draws values 14-25 (the first drew 1-13): 0.79048,
 // 0.3735362, 0.9619532, 0.8714458, 0.0562369, 0.9495566, 0.3640187,
 // 0.5248684, 0.7671117, 0.0535045, 0.5924582 and 0.4687001.
