@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -406,6 +409,35 @@ class PseudoTerminal {
   std::thread reader_;
 };
 
+// A run on a real terminal that has not ended within the limit gets the
+// SIGTERM a user would send, so a game that never reaches its end fails
+// the test instead of hanging it. Ends before the terminal gives back its
+// signal handlers.
+class RunLimit {
+ public:
+  explicit RunLimit(std::chrono::seconds limit)
+      : watcher_([this, limit] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!over_.wait_for(lock, limit, [this] { return ended_; })) ::kill(::getpid(), SIGTERM);
+        }) {}
+  ~RunLimit() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    over_.notify_all();
+    watcher_.join();
+  }
+  RunLimit(const RunLimit&) = delete;
+  RunLimit& operator=(const RunLimit&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable over_;
+  bool ended_ = false;
+  std::thread watcher_;
+};
+
 TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
   // The handler only notes the signal; the end comes at the next statement
   // check after saveMap, so the write is never cut and the file is closed
@@ -426,7 +458,11 @@ TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
     PosixFileSystem posix(folder.fd());
     SignallingFileSystem fileSystem(posix, when);
 
-    const EndResult result = runDorvanex(*terminal, fileSystem);
+    EndResult result;
+    {
+      const RunLimit limit(std::chrono::seconds(5));
+      result = runDorvanex(*terminal, fileSystem);
+    }
     terminal.reset();
 
     const int at = static_cast<int>(when);

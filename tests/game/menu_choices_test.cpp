@@ -117,6 +117,27 @@ TEST(MenuChoices, OneTenthAndOneQuarterPartAtTheThirtySixthValue) {
   }
 }
 
+TEST(MenuChoices, ChanceOneStepsEvenOnTheHighestValues) {
+  // Game 1, at chance 0, draws values 1-41 and is won in its tick 42; game
+  // 2, at choice 5, steps in its first tick on value 42, 0.9994143.
+  Scenario scenario;
+  scenario.writeMap(hall());
+  Driver driver(scenario.platform, TICK_PAUSE);
+  driver.atTick(40, [](MemoryPlatform& p) { p.type("d"); });
+  driver.when(15, MENU_PROMPT, "9\r")
+      .when(18, INITIALS_PROMPT, "\r")
+      .when(18, INITIALS_PROMPT, "k")
+      .when(15, MENU_PROMPT, "5\r");
+  driver.atTick(43, [](MemoryPlatform& p) { p.pressBreak(); });
+
+  const EndResult result = scenario.run();
+
+  EXPECT_EQ(result.mark, EndMark::breakKey);
+  ASSERT_EQ(driver.ticks(), 43);
+  EXPECT_EQ(driver.chasers()[41], (Position{9, 29}));
+  EXPECT_EQ(driver.chasers()[42], (Position{8, 29}));
+}
+
 // A second game draws values 14-25 (the first drew 1-13): 0.79048,
 // 0.3735362, 0.9619532, 0.8714458, 0.0562369, 0.9495566, 0.3640187,
 // 0.5248684, 0.7671117, 0.0535045, 0.5924582 and 0.4687001.

@@ -118,6 +118,19 @@ TEST(TickRules, ThePlayersStep) {
   for (const OneTick& c : cases) expectOneTick(c);
 }
 
+TEST(TickRules, AChaserThatCannotMoveDrawsAllTheSame) {
+  // Choice 3 (0.5). Below the player, behind a wall, the chaser cannot move
+  // until the player steps aside in tick 3; values 1-3 are drawn all the
+  // same, so its steps come in ticks 4, 5 and 7 (0.2895625, 0.301948 and
+  // 0.01401764), the first of them sideways.
+  PlayRun game(board({3, 6}, {6, 6}, {{5, 6}}), "3\r",
+               {InputEvent::silentKey(), InputEvent::silentKey(), keys("d")[0]}, 8);
+  game.run();
+  ASSERT_EQ(game.driver.ticks(), 8);
+  EXPECT_EQ(game.driver.chaserStepTicks(), (std::vector<int>{4, 5, 7}));
+  EXPECT_EQ(game.driver.chasers()[4], (Position{6, 7}));
+}
+
 TEST(TickRules, AnEatenDotIsBlankedAndCountedOnce) {
   const Position dot{5, 6};
   struct Case {
