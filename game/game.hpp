@@ -47,6 +47,9 @@ class Game {
  private:
   void startGame();
   Next endGame(const Text& message);
+  // The chaser's step along one axis (its row or its column) towards the
+  // player's, undone on a wall. True when it moved.
+  bool stepChaser(Single& axis, Single target);
   // The text of the maze cell at a position, as the working rows hold it.
   Text cellAt(Single row, Single column, Where where = Where::current());
 

@@ -97,22 +97,21 @@ void Game::moveChaser() {
   const Single draw = random_.nextRandom();
   if (!(draw < session_.moveChance)) return;
 
-  checkedConsole_.check();
-  const Single savedRow = session_.chaserRow;
-  checkedConsole_.check();
-  session_.chaserRow = stepTowards(session_.chaserRow, session_.playerRow);
-  checkedConsole_.check();
-  if (cellAt(session_.chaserRow, session_.chaserCol) == Text("#")) session_.chaserRow = savedRow;
-
+  const bool movedVertically = stepChaser(session_.chaserRow, session_.playerRow);
   // Sideways only when level with the player or blocked: never diagonally.
   checkedConsole_.check();
-  if (!(session_.chaserRow == savedRow)) return;
+  if (movedVertically) return;
+  stepChaser(session_.chaserCol, session_.playerCol);
+}
+
+bool Game::stepChaser(Single& axis, Single target) {
   checkedConsole_.check();
-  const Single savedCol = session_.chaserCol;
+  const Single saved = axis;
   checkedConsole_.check();
-  session_.chaserCol = stepTowards(session_.chaserCol, session_.playerCol);
+  axis = stepTowards(axis, target);
   checkedConsole_.check();
-  if (cellAt(session_.chaserRow, session_.chaserCol) == Text("#")) session_.chaserCol = savedCol;
+  if (cellAt(session_.chaserRow, session_.chaserCol) == Text("#")) axis = saved;
+  return !(axis == saved);
 }
 
 }  // namespace dorvanex
