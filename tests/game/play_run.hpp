@@ -1,8 +1,9 @@
 #pragma once
 // One game of a whole run, for the rules of the tick: a maze, the menu
 // choice and the keys typed after it, followed tick by tick. The run ends
-// with a break at the first wait that shows the game's end message, or at
-// a given tick, so a game that goes on for ever still ends.
+// with a break at the first wait that shows the game's end message (the
+// initials prompt of a new high score), or at a given tick, so a game that
+// goes on for ever still ends.
 #include <string>
 #include <string_view>
 #include <vector>
