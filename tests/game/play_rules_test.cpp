@@ -106,12 +106,11 @@ TEST(PlayRules, QueuedKeysAreTakenOnePerTickInOrder) {
   EXPECT_EQ(std::vector(game.driver.players().begin(), game.driver.players().begin() + 5), expected);
 }
 
-
 TEST(PlayRules, AKeyArrivingDuringAPauseIsTakenByTheNextTicksPoll) {
   // Keys arrive at points of tick 2's pause; the pause still lasts its
   // whole length, and each key moves the player one tick after the other
   // from tick 3 on (shown from tick 4).
-  Game game(openMaze(5, 10, 9, 29), "8\r", 7);
+  PlayRun game(openMaze(5, 10, 9, 29), "8\r", 7);
   std::vector<Instant> tickStarts;
   game.driver.everyWait([&](MemoryPlatform& p) {
     if (p.waitDeadline() && *p.waitDeadline() - p.now() == TICK_PAUSE) tickStarts.push_back(p.now());
@@ -129,6 +128,7 @@ TEST(PlayRules, AKeyArrivingDuringAPauseIsTakenByTheNextTicksPoll) {
   ASSERT_GE(tickStarts.size(), 4u);
   for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(tickStarts[k] - tickStarts[k - 1], TICK_PAUSE) << "tick " << k;
 }
+
 TEST(PlayRules, AWallHoldsTheChaserWhileThePlayerStandsStill) {
   MapSpec spec = withRows(
       {
