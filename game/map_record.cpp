@@ -56,8 +56,8 @@ MapRecordBytes encodeMapRecord(const MapRecord& record) {
   putInteger(bytes, HIGH_SCORE_AT, record.highScore);
   putField(bytes, INITIALS_AT, record.highScoreInitials);
   putInteger(bytes, DOT_COUNT_AT, record.dotCount);
-  for (int k = 0; k < MAZE_ROWS; ++k) {
-    putField(bytes, STORED_ROWS_AT + static_cast<std::size_t>(k * MAZE_COLUMNS), record.storedRows[k]);
+  for (std::size_t k = 0; k < MAZE_ROWS; ++k) {
+    putField(bytes, STORED_ROWS_AT + k * MAZE_COLUMNS, record.storedRows[k]);
   }
   return bytes;
 }
@@ -72,8 +72,8 @@ MapRecord decodeMapRecord(std::span<const std::uint8_t, MAP_RECORD_LENGTH> bytes
   record.highScore = getInteger(bytes, HIGH_SCORE_AT);
   getField(bytes, INITIALS_AT, record.highScoreInitials);
   record.dotCount = getInteger(bytes, DOT_COUNT_AT);
-  for (int k = 0; k < MAZE_ROWS; ++k) {
-    getField(bytes, STORED_ROWS_AT + static_cast<std::size_t>(k * MAZE_COLUMNS), record.storedRows[k]);
+  for (std::size_t k = 0; k < MAZE_ROWS; ++k) {
+    getField(bytes, STORED_ROWS_AT + k * MAZE_COLUMNS, record.storedRows[k]);
   }
   return record;
 }

@@ -57,7 +57,7 @@ Bytes savedWithAB(MapRecord record) {
 
 // A map whose name, stored initials and rows are runs of consecutive
 // bytes; over the maps 0 to 51 every byte stands in each of them.
-MapRecord byteMap(int m) {
+MapRecord byteMap(std::size_t m) {
   MapRecord record;
   record.playerStartRow = 2;
   record.playerStartCol = 2;
@@ -76,7 +76,7 @@ MapRecord byteMap(int m) {
 
 TEST(HostileBytes, EveryByteOfTheMapReachesTheTerminalOnlyAsAGlyph) {
   for (const bool utf8 : {true, false}) {
-    for (int m = 0; m < 52; ++m) {
+    for (std::size_t m = 0; m < 52; ++m) {
       Scenario scenario;
       const Bytes map = bytesOf(byteMap(m));
       scenario.writeFile(map);

@@ -32,7 +32,7 @@ TEST(MapRecord, FieldsSitAtTheirOffsetsLittleEndian) {
   record.highScore = 0x1234;
   setField(record.highScoreInitials, "ABCDE");
   record.dotCount = -0x0101;
-  for (int k = 0; k < MAZE_ROWS; ++k)
+  for (std::size_t k = 0; k < MAZE_ROWS; ++k)
     setField(record.storedRows[k], std::string(30, static_cast<char>('a' + k)));
 
   const MapRecordBytes bytes = encodeMapRecord(record);
@@ -49,7 +49,8 @@ TEST(MapRecord, FieldsSitAtTheirOffsetsLittleEndian) {
   EXPECT_EQ(at(38, 2), (Bytes{0x34, 0x12}));
   EXPECT_EQ(at(40, 5), (Bytes{'A', 'B', 'C', 'D', 'E'}));
   EXPECT_EQ(at(45, 2), (Bytes{0xFF, 0xFE}));
-  for (std::size_t k = 0; k < 10; ++k) EXPECT_EQ(at(47 + 30 * k, 30), Bytes(30, 'a' + k)) << k;
+  for (std::size_t k = 0; k < 10; ++k)
+    EXPECT_EQ(at(47 + 30 * k, 30), Bytes(30, static_cast<std::uint8_t>('a' + k))) << k;
 }
 
 TEST(MapRecord, EveryByteSurvivesARoundTrip) {

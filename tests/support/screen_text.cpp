@@ -7,7 +7,7 @@ namespace {
 
 std::string glyphs(const Frame& frame, int row) {
   std::string out;
-  for (const Cell& cell : frame.cells[static_cast<std::size_t>(row - 1)]) {
+  for (const Cell& cell : frame.row(row)) {
     appendUtf8(out, CP437_GLYPHS[cell.glyph]);
   }
   return out;
@@ -15,7 +15,7 @@ std::string glyphs(const Frame& frame, int row) {
 
 std::size_t utf8Length(const std::string& s) {
   std::size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
 }
 
