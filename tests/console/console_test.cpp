@@ -8,7 +8,7 @@
 #include "console/console.hpp"
 #include "core/program_end.hpp"
 #include "platform/memory_platform.hpp"
-#include "tests/support/screen_text.hpp"
+#include "tests/kit/screen_text.hpp"
 
 namespace dorvanex {
 namespace {

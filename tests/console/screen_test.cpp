@@ -6,7 +6,7 @@
 
 #include "console/screen.hpp"
 #include "core/failure.hpp"
-#include "tests/support/screen_text.hpp"
+#include "tests/kit/screen_text.hpp"
 
 namespace dorvanex {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/support/screen_text.hpp"
+#include "tests/kit/screen_text.hpp"
 
 #include "platform/cp437.hpp"
 
@@ -25,6 +25,12 @@ std::string rowText(const Frame& frame, int row) {
   std::string text = glyphs(frame, row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+std::string rowBytes(const Frame& frame, int row) {
+  std::string bytes;
+  for (const Cell& cell : frame.row(row)) bytes.push_back(static_cast<char>(cell.glyph));
+  return bytes;
 }
 
 std::string screenRows(const Frame& frame, int first, int last) {
