@@ -69,7 +69,7 @@ install: configure
 
 # clang-tidy and cppcheck over every source of the build.
 lint: configure
-	cmake --build $(BUILD) --target lint
+	LINT_JOBS=$(JOBS) cmake --build $(BUILD) --target lint
 
 # clang-format over the sources, in place; format-check changes nothing.
 format: configure

@@ -96,6 +96,7 @@ ChildRun collect(pid_t child, int outFd, int errFd, std::chrono::milliseconds ti
     late = left.count() <= 0;
     if (late) break;
     std::vector<pollfd> fds;
+    fds.reserve(sources.size());
     for (const Source& source : sources) fds.push_back({source.fd, POLLIN, 0});
     if (::poll(fds.data(), fds.size(), static_cast<int>(left.count()) + 1) < 0 && errno != EINTR)
       fail("cannot wait for the child's output");
@@ -173,6 +174,7 @@ ChildRun runProgram(const std::vector<std::string>& argv, std::chrono::milliseco
   if (argv.empty()) throw std::invalid_argument("runProgram: no program named");
   // Made before the fork: the child only calls what is safe after one.
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   const Fd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
