@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -192,7 +194,7 @@ TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
       {"a key that has arrived is not read by readEvent",
        [&] {
          type("k");
-         pollfd fd{slave_, POLLIN, 0};
+         pollfd fd{pty_->terminal(), POLLIN, 0};
          ASSERT_EQ(poll(&fd, 1, 5000), 1);
          io.start();  // counted from here, past the typing
          EXPECT_EQ(platform_->readEvent(), std::nullopt);
