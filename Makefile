@@ -81,7 +81,7 @@ WEB_PORT ?= 8080
 WEB_NODE_PATH ?= /usr/share/nodejs
 NPM ?= npm
 
-.PHONY: web web-serve test-web
+.PHONY: web web-serve test-web web-costs
 
 web/node_modules/.installed: web/package.json web/package-lock.json
 	cd web && $(NPM) ci --no-audit --no-fund
@@ -102,3 +102,8 @@ web-serve: web
 test-web: web
 	node web/test/web_test.js --site $(WEB_BUILD)/site --screens $(BUILD)/tests/web/web_screens \
 	  --map-tool $(BUILD)/dorvanex-map --map-source maps/mapone.txt
+
+# What the browser build costs: sizes, load to menu, CPU at the menu and in
+# play (about two minutes).
+web-costs: web
+	node web/test/web_costs.js --site $(WEB_BUILD)/site --map-tool $(BUILD)/dorvanex-map

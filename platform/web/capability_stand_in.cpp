@@ -26,7 +26,8 @@ std::string expandCapability(const std::string& capability, int p1, int p2) {
     } else if (op == 'i') {
       ++parameters[0];
       ++parameters[1];
-    } else if (op == 'p' && i + 1 < capability.size() && (capability[i + 1] == '1' || capability[i + 1] == '2')) {
+    } else if (op == 'p' && i + 1 < capability.size() &&
+               (capability[i + 1] == '1' || capability[i + 1] == '2')) {
       pushed = capability[++i] - '1';
       haveValue = true;
     } else if (op == 'd' && haveValue) {

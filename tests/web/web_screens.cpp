@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
     if (r > 0) json += ",";
     json += jsonRow(run.frame.cells[r]);
   }
-  json += "],\"cursor\":[" + std::to_string(run.frame.cursorRow) + "," + std::to_string(run.frame.cursorColumn) +
-          "],\"mark\":\"" + markName(run.frame.mark) + "\",\"ended\":" +
-          (run.result.mark == EndMark::signal ? "false" : "true") + "}\n";
+  json += "],\"cursor\":[" + std::to_string(run.frame.cursorRow) + "," +
+          std::to_string(run.frame.cursorColumn) + "],\"mark\":\"" + markName(run.frame.mark) +
+          "\",\"ended\":" + (run.result.mark == EndMark::signal ? "false" : "true") + "}\n";
   std::fputs(json.c_str(), stdout);
   return 0;
 }
