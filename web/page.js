@@ -40,6 +40,9 @@
   let shipped = [];
   let game = null;
   let pendingWrites = 0;
+  let bells = 0;
+  // How each game ended: its folder, the program's end mark and exit status.
+  const endings = [];
   const timing = { menuShownAt: null };
 
   const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -87,6 +90,7 @@
 
   let audio = null;
   function bell() {
+    bells++;
     const screen = $('screen');
     screen.classList.add('flash');
     setTimeout(() => screen.classList.remove('flash'), 120);
@@ -217,7 +221,8 @@
       );
     }
 
-    ended() {
+    ended(mark, status) {
+      endings.push({ folder: this.folder, mark, status });
       this.finish('The game has ended.');
     }
 
@@ -294,8 +299,8 @@
   $('screen').addEventListener('click', () => term.focus());
 
   // For tests, ours and anyone's: whether the program waits for a key with
-  // nothing left to read and everything drawn (or has ended), and when the
-  // first screen it waited on was shown.
+  // nothing left to read and everything drawn (or has ended), how the games
+  // ended, the bells rung, and when the first screen it waited on was shown.
   window.dorvanex = {
     idle: () =>
       game !== null &&
@@ -305,6 +310,8 @@
     ended: () => game !== null && game.hasEnded,
     folder: () => game?.folder,
     notice: () => ($('notice').hidden ? null : $('notice-text').textContent),
+    endings: () => endings.slice(),
+    bells: () => bells,
     timing,
   };
 

@@ -51,16 +51,45 @@ const ENDED = 'The game has ended.';
 
 // Each case starts on its map: a shipped one picked in the picker, or one
 // opened with "open a map file": two, the sample maze whose dot count is 2,
-// so that two steps win, or glyphs, whose name holds control bytes and bytes
-// of code page 437 that must show as their glyphs. Then it takes its steps:
+// so that two steps win; glyphs, whose name holds control bytes and bytes of
+// code page 437 that must show as their glyphs; empty, an empty file, whose
+// first game fails. Then it takes its steps:
 //   type: pieces typed; the screen must then be the in-memory one after all
 //         pieces since the start, and rows (row number to its text, trailing
 //         blanks left out) as given; notice: the page's end notice, or null
 //   download: the map the page gives, with the high score and initials
 //   reload / pick: the page reloaded, another map picked; rows as given
+//   page: an expression that must be true on the page, what it checks
 //   again: "Start again" after an end brings the menu back
 const CASES = [
-  { name: 'the menu rows', map: 'mapone', steps: [{ type: [], rows: rowsOf(MENU) }] },
+  {
+    name: 'the menu rows, on 80 x 25 cells in the shipped font',
+    map: 'mapone',
+    steps: [
+      { type: [], rows: rowsOf(MENU) },
+      { page: 'window.term.cols === 80 && window.term.rows === 25', what: 'the terminal\'s size' },
+      { page: 'window.term.options.fontFamily.startsWith(\'"DORVANEX DejaVu Sans Mono"\')', what: 'the font asked for' },
+      { page: 'document.fonts.check(\'18px "DORVANEX DejaVu Sans Mono"\')', what: 'the shipped font, loaded' },
+    ],
+  },
+  {
+    name: 'the bell',
+    map: 'mapone',
+    steps: [
+      { type: ['\x1b[A'], rows: { 15: '?>?' } },
+      { page: 'window.dorvanex.bells() === 1', what: 'one bell for Up in line entry' },
+    ],
+  },
+  {
+    name: 'a failure report, its key, and the end notice',
+    map: 'empty',
+    steps: [
+      { type: ['1\r'], rows: { 13: '', 14: 'Hit any key to return to system' } },
+      { page: '/^Illegal function call in line 2 of module DORVANEX at address [0-9A-F]{4}:[0-9A-F]{4}$/.test(window.term.buffer.active.getLine(11).translateToString().trimEnd())', what: 'the report on row 12' },
+      { type: ['x'], notice: ENDED },
+      { page: 'window.dorvanex.endings().at(-1).mark === 1', what: 'a failure\'s end' },
+    ],
+  },
   {
     name: 'bytes of the map shown as their glyphs',
     map: 'glyphs',
@@ -94,6 +123,8 @@ const CASES = [
       { download: { name: 'two.map', highScore: 2650, initials: 'ZOE  ' } },
       { reload: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
       { pick: 'cistern', rows: { 4: 'MAP NAME: THE SALT CISTERN', 5: 'THE HIGH SCORE IS HELD BY:', 6: 'THE HIGH SCORE IS:  0' } },
+      // The game left went through its own end, as on a terminal that went away.
+      { page: 'JSON.stringify(window.dorvanex.endings()) === \'[{"folder":"own-two","mark":3,"status":129}]\'', what: 'the end of the game left' },
       { pick: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
     ],
   },
@@ -120,7 +151,7 @@ function memoryScreen(settings, mapFile, pieces) {
 }
 
 async function pickMap(game, c, files) {
-  if (c.map === 'two' || c.map === 'glyphs') {
+  if (c.map === 'two' || c.map === 'glyphs' || c.map === 'empty') {
     const input = await game.page.$('#file');
     await input.uploadFile(files[c.map]);
     await until(async () => (await game.folder()) === `own-${c.map}`, 'the opened map');
@@ -197,6 +228,8 @@ async function runCase(browser, url, settings, files, c) {
         await until(async () => (await game.folder()) === folder, `${what}: the map ${folder}`);
         await game.idle(`${what}: the menu`, 30000);
         await expectRows(game, step.rows, what);
+      } else if (step.page) {
+        assert.equal(await game.page.evaluate(step.page), true, `${what}: ${step.what}`);
       } else if (step.again) {
         await game.page.click('#again');
         await until(
@@ -250,6 +283,8 @@ async function main() {
     glyphs.fill(32, 8 + 11, 8 + 30);
     files.glyphs = path.join(work, 'glyphs.map');
     fs.writeFileSync(files.glyphs, glyphs);
+    files.empty = path.join(work, 'empty.map');
+    fs.writeFileSync(files.empty, '');
 
     let failed = 0;
     const run = async (name, body) => {
