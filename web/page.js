@@ -2,7 +2,7 @@
 // game in it, a fresh instance of the WebAssembly program for every start.
 //
 // Each map is played in a folder of its own in the browser's storage
-// (IndexedDB, mounted at STORE in the program's file system): the shipped
+// (IndexedDB, mounted in STORE of the program's file system): the shipped
 // maps as their names, the player's own as "own-" and the file's name. The
 // program runs with that folder as its working directory and keeps
 // mapone.map there, with its high score.
@@ -53,6 +53,17 @@
 
   function exists(fs, path) {
     return fs.analyzePath(path).exists;
+  }
+
+  // The folders kept in the browser's storage: each is a database of its
+  // own, named by its path. Browsers that cannot list their databases show
+  // only the map being played of the player's own.
+  async function storedFolders() {
+    const databases = (await indexedDB.databases?.()) ?? [];
+    return databases
+      .map((database) => database.name)
+      .filter((name) => name?.startsWith(`${STORE}/`))
+      .map((name) => name.slice(STORE.length + 1));
   }
 
   // A folder name for a map file the player opened.
@@ -179,33 +190,32 @@
 
     async prepare(fs, idbfs) {
       this.fs = fs;
-      fs.mkdir(STORE);
-      fs.mount(idbfs, {}, STORE);
-      await syncfs(fs, true);
+      const folders = await storedFolders();
       let folder = this.folder;
-      if (this.bytes === null && !exists(fs, `${STORE}/${folder}/${MAP_FILE}`)) {
-        // A folder not made yet gets its shipped map; an own map that is no
-        // longer there gives way to the first shipped one.
-        if (!shipped.includes(folder)) folder = shipped[0];
-        if (!exists(fs, `${STORE}/${folder}/${MAP_FILE}`)) {
-          const response = await fetch(`maps/${folder}.map`);
-          if (!response.ok) throw new Error(`maps/${folder}.map: ${response.status}`);
-          this.bytes = new Uint8Array(await response.arrayBuffer());
-        }
+      // An own map that is no longer stored gives way to the first shipped one.
+      if (this.bytes === null && !shipped.includes(folder) && !folders.includes(folder)) folder = shipped[0];
+      // Only this map's folder is mounted: its storage is its own, and
+      // writing it back never touches another map's, whatever other pages
+      // of this site do meanwhile.
+      const path = `${STORE}/${folder}`;
+      fs.mkdir(STORE);
+      fs.mkdir(path);
+      fs.mount(idbfs, {}, path);
+      await syncfs(fs, true);
+      if (this.bytes === null && !exists(fs, `${path}/${MAP_FILE}`)) {
+        const response = await fetch(`maps/${folder}.map`);
+        if (!response.ok) throw new Error(`maps/${folder}.map: ${response.status}`);
+        this.bytes = new Uint8Array(await response.arrayBuffer());
       }
       if (this.bytes !== null) {
-        if (!exists(fs, `${STORE}/${folder}`)) fs.mkdir(`${STORE}/${folder}`);
-        fs.writeFile(`${STORE}/${folder}/${MAP_FILE}`, this.bytes);
+        fs.writeFile(`${path}/${MAP_FILE}`, this.bytes);
         this.bytes = null;
         await syncfs(fs, false);
       }
       this.folder = folder;
-      fs.chdir(`${STORE}/${folder}`);
+      fs.chdir(path);
       localStorage.setItem(LAST_MAP, folder);
-      const own = fs
-        .readdir(STORE)
-        .filter((name) => name.startsWith(OWN_PREFIX))
-        .sort();
+      const own = [...new Set([...folders, folder])].filter((name) => name.startsWith(OWN_PREFIX)).sort();
       showPicker([...shipped, ...own], folder);
     }
 

@@ -151,7 +151,7 @@ function memoryScreen(settings, mapFile, pieces) {
 }
 
 async function pickMap(game, c, files) {
-  if (c.map === 'two' || c.map === 'glyphs' || c.map === 'empty') {
+  if (['two', 'three', 'glyphs', 'empty'].includes(c.map)) {
     const input = await game.page.$('#file');
     await input.uploadFile(files[c.map]);
     await until(async () => (await game.folder()) === `own-${c.map}`, 'the opened map');
@@ -246,6 +246,29 @@ async function runCase(browser, url, settings, files, c) {
   }
 }
 
+// Two pages of the site at once: a save on one leaves the maps the other
+// stored meanwhile as they are.
+async function twoPages(browser, url, files) {
+  const context = await browser.createBrowserContext();
+  try {
+    const first = await GamePage.open(context, url);
+    await pickMap(first, { map: 'three' }, files);
+    const second = await GamePage.open(context, url);
+    await pickMap(second, { map: 'two' }, files);
+    await first.type('5\rdd');
+    await first.type('ABE\r');
+    await first.type('x');
+    assert.equal((await first.rows())[4], 'THE HIGH SCORE IS HELD BY: ABE');
+    await second.page.reload({ waitUntil: 'load', timeout: 30000 });
+    await second.idle('the second page reloaded', 30000);
+    assert.equal(await second.folder(), 'own-two', 'the map opened on the second page is gone');
+    const options = await second.page.$$eval('#map option', (all) => all.map((option) => option.value));
+    assert.deepEqual(options.filter((name) => name.startsWith('own-')), ['own-three', 'own-two']);
+  } finally {
+    await context.close();
+  }
+}
+
 // A break during play: where it lands depends on the tick it comes in, so
 // only what it shows is checked, not the whole screen.
 async function breakDuringPlay(browser, url) {
@@ -274,8 +297,9 @@ async function main() {
   try {
     const source = fs.readFileSync(settings['map-source'], 'utf8').replace(/^maze:$/m, 'dot-count: 2\nmaze:');
     fs.writeFileSync(path.join(work, 'two.txt'), source);
-    const files = { two: path.join(work, 'two.map') };
+    const files = { two: path.join(work, 'two.map'), three: path.join(work, 'three.map') };
     execFileSync(settings['map-tool'], ['build', path.join(work, 'two.txt'), '-o', files.two], { stdio: 'ignore', timeout: 10000 });
+    fs.copyFileSync(files.two, files.three);
     for (const name of ['mapone', 'cistern']) files[name] = path.join(settings.site, 'maps', `${name}.map`);
     // The name field: 30 bytes from byte 8, blank padded.
     const glyphs = fs.readFileSync(files.mapone);
@@ -298,6 +322,7 @@ async function main() {
     };
     for (const c of CASES) await run(c.name, () => runCase(chromium.browser, server.url, settings, files, c));
     await run('the break key during play', () => breakDuringPlay(chromium.browser, server.url));
+    await run('two pages at once', () => twoPages(chromium.browser, server.url, files));
     console.log(failed === 0 ? 'all passed' : `${failed} failed`);
     process.exitCode = failed === 0 ? 0 : 1;
   } finally {
