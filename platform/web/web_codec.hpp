@@ -1,8 +1,10 @@
 #pragma once
 // The key decoder and the renderer the web platform shares with the
-// terminal, and the strings of the page's terminal, xterm.js. Everything the
-// web platform takes from the terminal's code comes through this header.
+// terminal, the PC key codes, and the strings of the page's terminal,
+// xterm.js. Everything the web platform and its tests take from the
+// terminal's code comes through this header.
 #include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/pc_keys.hpp"
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/terminal_strings.hpp"
 

@@ -11,7 +11,6 @@
 #include "game/map_record.hpp"
 #include "game/program.hpp"
 #include "platform/cp437.hpp"
-#include "platform/terminal/pc_keys.hpp"
 #include "storage/file_system.hpp"
 #include "tests/platform/vt_screen.hpp"
 #include "tests/storage/temp_folder.hpp"
