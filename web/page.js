@@ -120,9 +120,10 @@
     }
   }
 
-  // One run of the program. Its methods up to persist are the program's
-  // way to the page (platform/web/browser_host.cpp calls them as
-  // Module.dorvanexPage); the rest are the page's way to it.
+  // One run of the program. Its methods up to ended are the program's way
+  // to the page (platform/web/browser_host.cpp calls them as
+  // Module.dorvanexPage); the rest are the page's way to it. None of the
+  // promises the program waits on is ever rejected: it could not go on.
   class Game {
     constructor(folder, bytes) {
       this.folder = folder;
@@ -189,6 +190,20 @@
     }
 
     async prepare(fs, idbfs) {
+      try {
+        await this.mount(fs, idbfs);
+      } catch (error) {
+        // The program never starts. The page says why and offers the shipped
+        // maps; starting again starts the first of them.
+        localStorage.removeItem(LAST_MAP);
+        showPicker(shipped, null);
+        this.folder = shipped[0];
+        this.finish(`The map could not be made ready (${error.message || error}).`);
+        await new Promise(() => {});
+      }
+    }
+
+    async mount(fs, idbfs) {
       this.fs = fs;
       const folders = await storedFolders();
       let folder = this.folder;

@@ -269,6 +269,42 @@ async function twoPages(browser, url, files) {
   }
 }
 
+// The map played last is remembered; one that is gone gives way to the first
+// shipped map, and one whose folder holds no map file gives a notice, after
+// which starting again plays the first shipped map.
+async function lastMapGone(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url);
+    await game.page.evaluate(() => localStorage.setItem('dorvanex-last-map', 'own-gone'));
+    await game.page.reload({ waitUntil: 'load', timeout: 30000 });
+    await game.idle('the page with a map that is gone', 30000);
+    assert.equal(await game.folder(), 'mapone');
+    assert.deepEqual((await game.rows()).slice(0, 15), MENU);
+
+    await game.page.evaluate(
+      () =>
+        new Promise((resolve, reject) => {
+          const request = indexedDB.open('/dorvanex/own-hollow');
+          request.onsuccess = () => {
+            request.result.close();
+            resolve();
+          };
+          request.onerror = () => reject(request.error);
+        }),
+    );
+    await game.page.evaluate(() => localStorage.setItem('dorvanex-last-map', 'own-hollow'));
+    await game.page.reload({ waitUntil: 'load', timeout: 30000 });
+    await until(async () => (await game.notice())?.startsWith('The map could not be made ready'), 'the notice');
+    await game.page.click('#again');
+    await until(async () => (await game.folder()) === 'mapone' && (await game.notice()) === null, 'a new game');
+    await game.idle('the first shipped map');
+    assert.deepEqual((await game.rows()).slice(0, 15), MENU);
+  } finally {
+    await context.close();
+  }
+}
+
 // A break during play: where it lands depends on the tick it comes in, so
 // only what it shows is checked, not the whole screen.
 async function breakDuringPlay(browser, url) {
@@ -323,6 +359,7 @@ async function main() {
     for (const c of CASES) await run(c.name, () => runCase(chromium.browser, server.url, settings, files, c));
     await run('the break key during play', () => breakDuringPlay(chromium.browser, server.url));
     await run('two pages at once', () => twoPages(chromium.browser, server.url, files));
+    await run('the last map gone', () => lastMapGone(chromium.browser, server.url));
     console.log(failed === 0 ? 'all passed' : `${failed} failed`);
     process.exitCode = failed === 0 ? 0 : 1;
   } finally {
