@@ -1,8 +1,8 @@
 #pragma once
 // A FileSystem whose changes are made lasting before they count as done: it
-// forwards every call to another one, and after a write or a truncate that
-// succeeded it calls persist, whose errno (0 when it worked) becomes the
-// call's own answer. The browser build keeps its files in memory and copies
+// forwards every call to another one, and after a call that changed a file
+// (a write, truncate, rename or remove that succeeded) it calls persist,
+// whose errno (0 when it worked) becomes the call's own answer. The browser build keeps its files in memory and copies
 // them into the browser's own storage this way, so a saved high score is
 // kept when the page is closed right after the save.
 #include <functional>
@@ -33,6 +33,12 @@ class PersistingFileSystem final : public FileSystem {
   FsResult listDirectory(const std::string& path, std::vector<std::string>& names) override {
     return target_.listDirectory(path, names);
   }
+  FsResult mode(int handle) override { return target_.mode(handle); }
+  FsResult modeOf(const std::string& path) override { return target_.modeOf(path); }
+  FsResult rename(const std::string& from, const std::string& to) override {
+    return persisted(target_.rename(from, to));
+  }
+  FsResult remove(const std::string& path) override { return persisted(target_.remove(path)); }
 
  private:
   FsResult persisted(FsResult result) {

@@ -97,5 +97,20 @@ TEST(PersistingFileSystem, RefusalsOfTheWriteOrOfThePersisting) {
   }
 }
 
+TEST(PersistingFileSystem, RenamesAndRemovesArePersistedWhenTheyHappen) {
+  Stack s;
+  s.folder.writeFile("new.map", patternBytes(L, 6));
+  EXPECT_TRUE(s.persisting.rename("new.map", "mapone.map").ok());
+  ASSERT_EQ(s.persisted.size(), 1u);
+  EXPECT_EQ(s.persisted.back(), patternBytes(L, 6)) << "persisted after the rename";
+  EXPECT_EQ(s.persisting.rename("gone.map", "mapone.map").error, ENOENT);
+  EXPECT_EQ(s.persisted.size(), 1u) << "a refused rename changes nothing to persist";
+  EXPECT_TRUE(s.persisting.remove("mapone.map").ok());
+  ASSERT_EQ(s.persisted.size(), 2u);
+  EXPECT_EQ(s.persisted.back(), std::nullopt) << "persisted after the remove";
+  EXPECT_TRUE(s.persisting.modeOf(".").ok());
+  EXPECT_EQ(s.persisted.size(), 2u) << "looking changes nothing";
+}
+
 }  // namespace
 }  // namespace dorvanex

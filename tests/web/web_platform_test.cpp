@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/map_record.hpp"
+#include "map_format/map_record.hpp"
 #include "game/program.hpp"
 #include "platform/cp437.hpp"
 #include "storage/file_system.hpp"
