@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "map_format/map_record.hpp"
 #include "game/program.hpp"
+#include "map_format/map_record.hpp"
 #include "platform/cp437.hpp"
 #include "storage/file_system.hpp"
 #include "tests/platform/vt_screen.hpp"
