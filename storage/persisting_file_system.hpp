@@ -2,9 +2,9 @@
 // A FileSystem whose changes are made lasting before they count as done: it
 // forwards every call to another one, and after a call that changed a file
 // (a write, truncate, rename or remove that succeeded) it calls persist,
-// whose errno (0 when it worked) becomes the call's own answer. The browser build keeps its files in memory and copies
-// them into the browser's own storage this way, so a saved high score is
-// kept when the page is closed right after the save.
+// whose errno (0 when it worked) becomes the call's own answer. The browser build keeps its files in memory
+// and copies them into the browser's own storage this way, so a saved high score is kept when the page is
+// closed right after the save.
 #include <functional>
 
 #include "storage/file_system.hpp"
