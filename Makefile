@@ -80,3 +80,38 @@ format-check: configure
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# The browser build: the site in $(WEB_BUILD)/site. Emscripten from the
+# distribution, whose node tools need the distribution's node modules;
+# xterm.js and the test driver from web/package-lock.json.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+WEB_NODE_PATH ?= /usr/share/nodejs
+NPM ?= npm
+
+.PHONY: web web-serve test-web web-costs
+
+web/node_modules/.installed: web/package.json web/package-lock.json
+	cd web && $(NPM) ci --no-audit --no-fund
+	touch $@
+
+web: all web/node_modules/.installed
+	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) \
+	  -DCMAKE_BUILD_TYPE=Release -DDORVANEX_MAPS_DIR=$(abspath $(BUILD))/maps $(CMAKE_FLAGS)
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# A plain static server is all the site needs.
+web-serve: web
+	@echo "DORVANEX in the browser: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+
+# The site in headless Chromium, against the in-memory screens of the same
+# key scripts.
+test-web: web
+	node web/test/web_test.js --site $(WEB_BUILD)/site --screens $(BUILD)/tests/web/web_screens \
+	  --map-tool $(BUILD)/dorvanex-map --map-source maps/mapone.txt
+
+# What the browser build costs: sizes, load to menu, CPU at the menu and in
+# play (about two minutes).
+web-costs: web
+	node web/test/web_costs.js --site $(WEB_BUILD)/site --map-tool $(BUILD)/dorvanex-map
