@@ -13,7 +13,7 @@
 #include "platform/cp437.hpp"
 #include "storage/file_system.hpp"
 #include "tests/platform/vt_screen.hpp"
-#include "tests/storage/temp_folder.hpp"
+#include "tests/kit/temp_folder.hpp"
 #include "tests/support/map_builder.hpp"
 #include "tests/web/memory_run.hpp"
 
