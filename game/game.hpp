@@ -10,6 +10,7 @@
 #include "core/program_end.hpp"
 #include "core/random.hpp"
 #include "game/checked_console.hpp"
+#include "game/report_sections.hpp"
 #include "game/session.hpp"
 #include "storage/record_file.hpp"
 
@@ -19,15 +20,10 @@ namespace dorvanex {
 inline constexpr Instant TICK_PAUSE = std::chrono::milliseconds(120);
 inline constexpr std::int16_t SCORE_BASE = 106;
 
-// Report sections: which part of the game was running when a failure came.
-inline constexpr std::uint16_t SECTION_START = 1;
-inline constexpr std::uint16_t SECTION_GAME = 2;
-inline constexpr std::uint16_t SECTION_CREDITS = 2100;
-
 class Game {
  public:
   Game(Console& console, RecordFiles& files, ProgramEnds& ends, RandomGenerator& random, GameSession& session)
-      : io_(console), files_(files), ends_(ends), random_(random), s_(session) {}
+      : checkedConsole_(console), files_(files), ends_(ends), random_(random), session_(session) {}
 
   // Never returns normally: the program ends by unwinding.
   [[noreturn]] void run();
@@ -40,20 +36,24 @@ class Game {
   Next showCredits();
 
   void drawBoard();
-  void movePlayer();
+  // The player's step for the key this tick's poll took (empty when none).
+  void movePlayer(const Text& key);
   void moveChaser();
 
  private:
   void startGame();
   Next endGame(const Text& message);
+  // The chaser's step along one axis (its row or its column) towards the
+  // player's, undone on a wall. True when it moved.
+  bool stepChaser(Single& axis, Single target);
   // The text of the maze cell at a position, as the working rows hold it.
   Text cellAt(Single row, Single column, Where where = Where::current());
 
-  CheckedConsole io_;
+  CheckedConsole checkedConsole_;
   RecordFiles& files_;
   ProgramEnds& ends_;
   RandomGenerator& random_;
-  GameSession& s_;
+  GameSession& session_;
 };
 
 }  // namespace dorvanex

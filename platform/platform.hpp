@@ -7,9 +7,11 @@
 // the platform sends on only what changed. Input arrives as decoded events.
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace dorvanex {
 
@@ -23,6 +25,8 @@ struct Cell {
   std::uint8_t colour = TEXT_COLOUR;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+// Rows and frames may be compared as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 using CellRow = std::array<Cell, SCREEN_COLUMNS>;
 using CellGrid = std::array<CellRow, SCREEN_ROWS>;
@@ -37,6 +41,15 @@ struct Frame {
   int cursorRow = 1;
   int cursorColumn = 1;
   CursorMark mark = CursorMark::hidden;
+
+  // The cell at row 1-25, column 1-80; the caller keeps them in range.
+  Cell& at(int row, int column) { return cells[index(row)][index(column)]; }
+  const Cell& at(int row, int column) const { return cells[index(row)][index(column)]; }
+  CellRow& row(int number) { return cells[index(number)]; }
+  const CellRow& row(int number) const { return cells[index(number)]; }
+
+ private:
+  static std::size_t index(int from1) { return static_cast<std::size_t>(from1 - 1); }
 };
 
 // One event from the keyboard or the terminal.
@@ -77,10 +90,13 @@ class Platform {
   virtual void present(const Frame& frame) = 0;
   virtual void bell() = 0;
 
-  // Blocks until an event may be ready, the deadline passes or a signal
-  // arrives; without a deadline it may block for ever. Never spins.
+  // Blocks until input or a signal arrives or the deadline passes, and
+  // takes in what arrived; returns at once while taken events are unread.
+  // Without a deadline it may block for ever. Never spins.
   virtual void waitForInput(std::optional<Instant> deadline) = 0;
-  // The next event, or nothing; never blocks.
+  // The next event taken in by a wait, or nothing. Never blocks and never
+  // looks for input of its own (no system call): input that arrived since
+  // the last wait comes with the next one.
   virtual std::optional<InputEvent> readEvent() = 0;
 
   virtual Instant now() = 0;

@@ -1,20 +1,17 @@
 // The map tool's commands and its files.
 #include "tools/map_tool.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <ostream>
+
+#include "tools/whole_files.hpp"
 
 namespace dorvanex::maptool {
 namespace {
 
 constexpr const char* PROGRAM = "dorvanex-map";
 // Far more than any map source; a bigger file is surely something else.
-constexpr off_t SOURCE_LIMIT = 1 << 20;
+constexpr std::size_t SOURCE_LIMIT = 1 << 20;
 
 constexpr const char* USAGE =
     "usage: dorvanex-map build SOURCE.txt -o FILE   make a map file from a text source\n"
@@ -25,7 +22,8 @@ constexpr const char* USAGE =
 constexpr const char* BUILD_HELP =
     "usage: dorvanex-map build SOURCE.txt -o FILE\n"
     "Makes a map file (one record of 347 bytes) from a text source. FILE is\n"
-    "replaced whole, or left as it was when anything fails.\n"
+    "replaced whole, keeping its permissions, or left as it was when anything\n"
+    "fails.\n"
     "\n"
     "The source, line by line:\n"
     "  ; a comment (also an empty line)\n"
@@ -69,88 +67,16 @@ int usageError(std::ostream& err, const std::string& message) {
   return 2;
 }
 
-std::string systemError(const std::string& path, int error) { return path + ": " + std::strerror(error); }
-
-// The whole of a regular file, at most limit bytes; size is its length.
-bool readRegularFile(const std::string& path, off_t limit, std::string& bytes, std::uint64_t& size,
-                     std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = systemError(path, errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = path + (S_ISDIR(info.st_mode) ? ": is a directory" : ": not a regular file");
-    ::close(fd);
-    return false;
-  }
-  size = static_cast<std::uint64_t>(info.st_size);
-  bytes.resize(static_cast<std::size_t>(std::min(info.st_size, limit)));
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = systemError(path, errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  ::close(fd);
-  return true;
-}
-
-bool readMapFile(const std::string& path, MapFile& file, std::string& error) {
-  std::string bytes;
-  if (!readRegularFile(path, MAP_RECORD_LENGTH, bytes, file.size, error)) return false;
+bool readMapFile(FileSystem& files, const std::string& path, MapFile& file, std::string& error) {
+  FileBytes read;
+  if (!readRegularFile(files, path, MAP_RECORD_LENGTH, read, error)) return false;
   file.bytes.fill(0);
-  std::copy(bytes.begin(), bytes.end(), file.bytes.begin());
+  std::copy(read.bytes.begin(), read.bytes.end(), file.bytes.begin());
+  file.size = read.size;
   return true;
 }
 
-// Replaces path whole: the bytes go to a new file beside it, which then
-// takes its name, so a failed build never leaves half a map (or a player's
-// high score lost).
-bool writeFileWhole(const std::string& path, const MapRecordBytes& bytes, std::string& error) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    error = systemError(path, errno);
-    return false;
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  int saved = 0;
-  if (::fchmod(fd, 0666 & ~mask) != 0) saved = errno;
-  std::size_t put = 0;
-  while (saved == 0 && put < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) saved = errno;
-    if (n == 0) saved = ENOSPC;
-    if (n > 0) put += static_cast<std::size_t>(n);
-  }
-  bool ok = saved == 0;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    error = systemError(path, saved);
-  }
-  return ok;
-}
-
-int build(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int build(const std::vector<std::string>& args, FileSystem& files, std::ostream& out, std::ostream& err) {
   std::string source, output;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (isHelp(args[i])) {
@@ -172,24 +98,24 @@ int build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   if (source.empty()) return usageError(err, "build: no source file");
   if (output.empty()) return usageError(err, "build: no output file (-o FILE)");
 
-  std::string text, error;
-  std::uint64_t size = 0;
-  if (!readRegularFile(source, SOURCE_LIMIT + 1, text, size, error)) {
+  FileBytes text;
+  std::string error;
+  if (!readRegularFile(files, source, SOURCE_LIMIT + 1, text, error)) {
     err << PROGRAM << ": " << error << "\n";
     return 1;
   }
-  if (size > static_cast<std::uint64_t>(SOURCE_LIMIT)) {
+  if (text.size > SOURCE_LIMIT) {
     err << PROGRAM << ": " << source << ": too large for a map source\n";
     return 1;
   }
-  const ParsedSource parsed = parseMapSource(text);
+  const ParsedSource parsed = parseMapSource(std::string(text.bytes.begin(), text.bytes.end()));
   if (!parsed.record) {
     err << PROGRAM << ": " << source << ":" << (parsed.line > 0 ? std::to_string(parsed.line) + ":" : "")
         << " " << parsed.error << "\n";
     return 1;
   }
   const MapRecordBytes bytes = encodeMapRecord(*parsed.record);
-  if (!writeFileWhole(output, bytes, error)) {
+  if (!replaceFile(files, output, bytes, error)) {
     err << PROGRAM << ": " << error << "\n";
     return 1;
   }
@@ -200,7 +126,8 @@ int build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 }
 
 // show and check: one file each.
-int showOrCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int showOrCheck(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
+                std::ostream& err) {
   const bool check = args[0] == "check";
   std::string path;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -218,7 +145,7 @@ int showOrCheck(const std::vector<std::string>& args, std::ostream& out, std::os
 
   MapFile file;
   std::string error;
-  if (!readMapFile(path, file, error)) {
+  if (!readMapFile(files, path, file, error)) {
     err << PROGRAM << ": " << error << "\n";
     return 1;
   }
@@ -234,14 +161,15 @@ int showOrCheck(const std::vector<std::string>& args, std::ostream& out, std::os
 
 }  // namespace
 
-int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runMapTool(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
+               std::ostream& err) {
   if (args.empty()) return usageError(err, "no command");
   if (isHelp(args[0]) || args[0] == "help") {
     out << USAGE;
     return 0;
   }
-  if (args[0] == "build") return build(args, out, err);
-  if (args[0] == "show" || args[0] == "check") return showOrCheck(args, out, err);
+  if (args[0] == "build") return build(args, files, out, err);
+  if (args[0] == "show" || args[0] == "check") return showOrCheck(args, files, out, err);
   return usageError(err, "unknown command \"" + args[0] + "\"");
 }
 

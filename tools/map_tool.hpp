@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/map_record.hpp"
+#include "map_format/map_record.hpp"
+#include "storage/file_system.hpp"
 
 namespace dorvanex::maptool {
 
@@ -37,9 +38,10 @@ std::vector<std::string> mapProblems(const MapFile& file);
 // Every field and the maze, with bytes outside printable ASCII made visible.
 std::string describeMap(const MapFile& file);
 
-// The whole tool: args without the program's name. Exit status 0 when all
-// went well, 1 when check found problems or a file could not be made or
-// read, 2 for a command line it does not understand.
-int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The whole tool: args without the program's name; every file it reads or
+// writes goes through files. Exit status 0 when all went well, 1 when check
+// found problems or a file could not be made or read, 2 for a command line
+// it does not understand.
+int runMapTool(const std::vector<std::string>& args, FileSystem& files, std::ostream& out, std::ostream& err);
 
 }  // namespace dorvanex::maptool

@@ -135,7 +135,8 @@ void installHandlers() {
     struct sigaction action {};
     action.sa_handler = onCrash;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    // SA_RESETHAND is the sign bit of the int field.
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
     sigaction(signal, &action, &previousActions[i++]);
   }
   previousTerminate = std::set_terminate(onTerminate);
@@ -152,6 +153,11 @@ void removeHandlers() {
   for (int signal : CRASH_SIGNALS) sigaction(signal, &previousActions[i++], nullptr);
   std::set_terminate(previousTerminate);
   sigaltstack(&previousStack, nullptr);
+}
+
+bool sameFrame(const Frame& a, const Frame& b) {
+  return a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn && a.mark == b.mark &&
+         std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
 }
 
 bool localeIsUtf8() {
@@ -346,10 +352,12 @@ void TerminalPlatform::redraw() {
   if (tooSmall()) {
     send(renderer_->tooSmallNotice(rows_, columns_));
     noticeShown_ = true;
+    inSync_ = false;
   } else if (presented_ || noticeShown_) {
     renderer_->invalidate();
     send(renderer_->render(last_, rows_, columns_));
     noticeShown_ = false;
+    inSync_ = true;
   }
   updateRestoreBytes();
 }
@@ -393,6 +401,9 @@ void TerminalPlatform::expireEscape() {
 }
 
 void TerminalPlatform::readAvailable() {
+  // Called only when poll saw input, so one read takes all there is; only
+  // a full buffer may have more behind it. A read that finds nothing after
+  // all (EAGAIN) is left to the next poll.
   char buffer[4096];
   while (!ttyGone_) {
     const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
@@ -403,6 +414,7 @@ void TerminalPlatform::readAvailable() {
       decoder_->feed(std::string_view(buffer, static_cast<std::size_t>(n)), decoded_);
       events_.insert(events_.end(), decoded_.begin(), decoded_.end());
       escapeDeadline_ = now() + escapeDelay_;
+      if (static_cast<std::size_t>(n) < sizeof buffer) return;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -428,8 +440,9 @@ void TerminalPlatform::waitOnce(std::optional<Instant> deadline) {
   pollfd fds[2] = {{ttyGone_ ? -1 : inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
   const int ready = ::poll(fds, 2, timeout);
   if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+    // One byte per signal: a short read has emptied the pipe.
     char drain[64];
-    while (::read(wakeRead_, drain, sizeof drain) > 0) {
+    while (::read(wakeRead_, drain, sizeof drain) == static_cast<ssize_t>(sizeof drain)) {
     }
   }
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
@@ -454,14 +467,21 @@ void TerminalPlatform::holdWhileTooSmall() {
 }
 
 void TerminalPlatform::present(const Frame& frame) {
+  // Every wait presents; most find the terminal showing the frame already.
+  if (inSync_ && taken_ && sameFrame(frame, last_)) {
+    handleSignals();
+    if (inSync_) return;  // no resize or stop since that changed what shows
+  }
   last_ = frame;
   presented_ = true;
+  inSync_ = false;
   if (!taken_) return;
   handleSignals();
   holdWhileTooSmall();
   if (!taken_ || tooSmall()) return;
   noticeShown_ = false;
   send(renderer_->render(frame, rows_, columns_));
+  inSync_ = true;
   updateRestoreBytes();
 }
 
@@ -481,9 +501,10 @@ void TerminalPlatform::waitForInput(std::optional<Instant> deadline) {
 }
 
 std::optional<InputEvent> TerminalPlatform::readEvent() {
+  // No read here: the waits take input in, after poll has seen it. Signal
+  // flags and the escape delay cost no system call.
   if (events_.empty()) {
     handleSignals();
-    readAvailable();
     expireEscape();
   }
   if (events_.empty()) return std::nullopt;

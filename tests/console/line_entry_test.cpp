@@ -13,7 +13,7 @@
 #include "core/program_end.hpp"
 #include "platform/memory_platform.hpp"
 #include "platform/pc_keys.hpp"
-#include "tests/support/screen_text.hpp"
+#include "tests/kit/screen_text.hpp"
 
 namespace dorvanex {
 namespace {

@@ -5,28 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/line_conversion.hpp"
 #include "game/game.hpp"
 #include "platform/terminal/terminal_platform.hpp"
 #include "tests/game/scenario.hpp"
+#include "tests/kit/child_run.hpp"
+#include "tests/kit/pseudo_terminal.hpp"
+#include "tests/kit/temp_folder.hpp"
 #include "tests/kit/terminal_mirror.hpp"
-#include "tests/storage/temp_folder.hpp"
+#include "tests/kit/terminfo.hpp"
+#include "tests/kit/unprivileged.hpp"
+#include "tests/support/pattern_bytes.hpp"
 
 namespace dorvanex::testing {
 namespace {
@@ -57,7 +59,7 @@ Bytes savedWithAB(MapRecord record) {
 
 // A map whose name, stored initials and rows are runs of consecutive
 // bytes; over the maps 0 to 51 every byte stands in each of them.
-MapRecord byteMap(int m) {
+MapRecord byteMap(std::size_t m) {
   MapRecord record;
   record.playerStartRow = 2;
   record.playerStartCol = 2;
@@ -76,19 +78,17 @@ MapRecord byteMap(int m) {
 
 TEST(HostileBytes, EveryByteOfTheMapReachesTheTerminalOnlyAsAGlyph) {
   for (const bool utf8 : {true, false}) {
-    for (int m = 0; m < 52; ++m) {
+    for (std::size_t m = 0; m < 52; ++m) {
       Scenario scenario;
       const Bytes map = bytesOf(byteMap(m));
       scenario.writeFile(map);
       TerminalMirror terminal(utf8);
-      int ticks = 0;
       // Choice 9 keeps the chaser still; no key moves the player. Whatever
       // the rows do to the screen, a few ticks are drawn, then the break.
       scenario.platform.type("9\r");
-      scenario.platform.onWait([&](MemoryPlatform& p) {
-        terminal.show(p.frame());
-        if (p.waitDeadline() && *p.waitDeadline() - p.now() == TICK_PAUSE && ++ticks == 5) p.pressBreak();
-      });
+      Driver driver(scenario.platform, TICK_PAUSE);
+      driver.everyWait([&](MemoryPlatform& p) { terminal.show(p.frame()); });
+      driver.atTick(5, [](MemoryPlatform& p) { p.pressBreak(); });
 
       const EndResult result = scenario.run();
       terminal.show(scenario.platform.frame());
@@ -96,7 +96,7 @@ TEST(HostileBytes, EveryByteOfTheMapReachesTheTerminalOnlyAsAGlyph) {
       const std::string where = "map " + std::to_string(m) + (utf8 ? ", UTF-8" : ", no UTF-8");
       EXPECT_EQ(terminal.problem(), std::nullopt) << where << ": " << terminal.problem().value_or("");
       EXPECT_EQ(result.mark, EndMark::breakKey) << where;
-      EXPECT_EQ(ticks, 5) << where;
+      EXPECT_EQ(driver.ticks(), 5) << where;
       EXPECT_EQ(scenario.readFile(), map) << where;
     }
   }
@@ -221,7 +221,9 @@ TEST(MapFileChangedWhileTheGameRuns, ATruncatedMapLoadsAsZerosAndFailsAtTheFirst
 
   const EndResult result = scenario.run();
 
-  EXPECT_GE(driver.ticks(), 2);
+  // Choice 5: the chaser steps from column 5 to the player's 2 in ticks
+  // 1-3, and tick 4 ends the game as caught.
+  EXPECT_EQ(driver.ticks(), 3);
   EXPECT_EQ(result.mark, EndMark::failure);
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_EQ(result.failures[0].number, ILLEGAL_FUNCTION_CALL);
@@ -230,30 +232,6 @@ TEST(MapFileChangedWhileTheGameRuns, ATruncatedMapLoadsAsZerosAndFailsAtTheFirst
 }
 
 // --- the high-score write refused ------------------------------------------------
-
-// Runs body in a child process and hands back what it returned; "died"
-// when the child did not come back (killed by a signal, for one).
-std::string inChild(const std::function<std::string()>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
-    const std::string answer = body();
-    [[maybe_unused]] const ssize_t n = ::write(fds[1], answer.data(), answer.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string answer;
-  char chunk[256];
-  ssize_t got;
-  while ((got = ::read(fds[0], chunk, sizeof chunk)) > 0) answer.append(chunk, static_cast<std::size_t>(got));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) return "died of signal " + std::to_string(WTERMSIG(status));
-  return answer;
-}
 
 std::string endOf(const EndResult& result) {
   if (result.failures.empty()) return "end " + std::to_string(static_cast<int>(result.mark));
@@ -276,7 +254,7 @@ TEST(HighScoreWriteRefused, AFileSizeLimitIsDiskFullAndTheFileStaysAsItWas) {
     Scenario scenario;
     const Bytes before(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.length));
     scenario.writeFile(before);
-    const std::string outcome = inChild([&] {
+    const ChildRun run = runInChild([&] {
       // As the program does: past the limit a write fails instead of killing.
       std::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{};
@@ -287,7 +265,7 @@ TEST(HighScoreWriteRefused, AFileSizeLimitIsDiskFullAndTheFileStaysAsItWas) {
       scenario.platform.type("1\rAB\r");
       return endOf(scenario.run());
     });
-    EXPECT_EQ(outcome, "Disk full in line 2") << c.name;
+    EXPECT_EQ(run.exitedWith(0) ? run.output : run.describe(), "Disk full in line 2") << c.name;
     EXPECT_EQ(scenario.readFile(), before) << c.name;
   }
 }
@@ -354,6 +332,12 @@ class SignallingFileSystem final : public FileSystem {
   FsResult listDirectory(const std::string& path, std::vector<std::string>& names) override {
     return target_.listDirectory(path, names);
   }
+  FsResult mode(int handle) override { return target_.mode(handle); }
+  FsResult modeOf(const std::string& path) override { return target_.modeOf(path); }
+  FsResult rename(const std::string& from, const std::string& to) override {
+    return target_.rename(from, to);
+  }
+  FsResult remove(const std::string& path) override { return target_.remove(path); }
 
  private:
   void signal() {
@@ -365,45 +349,33 @@ class SignallingFileSystem final : public FileSystem {
   bool sized_ = false;
 };
 
-// A pseudo-terminal of 80 x 25 whose output is read all the time, so the
-// program never waits on a full terminal.
-class PseudoTerminal {
+// A run on a real terminal that has not ended within the limit gets the
+// SIGTERM a user would send, so a game that never reaches its end fails
+// the test instead of hanging it. Ends before the terminal gives back its
+// signal handlers.
+class RunLimit {
  public:
-  PseudoTerminal() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    path_ = ::ptsname(master_);
-    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ::ioctl(master_, TIOCSWINSZ, &size);
-    reader_ = std::thread([this] {
-      char buffer[4096];
-      while (!stop_) {
-        pollfd fd{master_, POLLIN, 0};
-        if (::poll(&fd, 1, 20) > 0 && ::read(master_, buffer, sizeof buffer) <= 0) break;
-      }
-    });
+  explicit RunLimit(std::chrono::seconds limit)
+      : watcher_([this, limit] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!over_.wait_for(lock, limit, [this] { return ended_; })) ::kill(::getpid(), SIGTERM);
+        }) {}
+  ~RunLimit() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    over_.notify_all();
+    watcher_.join();
   }
-  ~PseudoTerminal() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-  }
-  bool ok() const { return slave_ >= 0; }
-  const std::string& path() const { return path_; }
-  void type(std::string_view keys) {
-    [[maybe_unused]] const ssize_t n = ::write(master_, keys.data(), keys.size());
-  }
+  RunLimit(const RunLimit&) = delete;
+  RunLimit& operator=(const RunLimit&) = delete;
 
  private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::string path_;
-  std::atomic<bool> stop_{false};
-  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable over_;
+  bool ended_ = false;
+  std::thread watcher_;
 };
 
 TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
@@ -411,22 +383,29 @@ TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
   // check after saveMap, so the write is never cut and the file is closed
   // after it.
   ::setenv("TERM", "xterm-256color", 1);
+  if (const auto why = terminfoMissing("xterm-256color")) GTEST_SKIP() << *why;
   using When = SignallingFileSystem::When;
   for (const When when : {When::beforeTheKeptRead, When::beforeTheWrite, When::afterTheWrite}) {
     TempFolder folder;
     const Bytes before = bytesOf(wonAtOnce());
     folder.writeFile(MAP_FILE_NAME, before);
-    PseudoTerminal pty;
-    ASSERT_TRUE(pty.ok());
     std::string whyNot;
-    std::unique_ptr<TerminalPlatform> terminal = openTerminalAt(pty.path().c_str(), whyNot);
+    const std::unique_ptr<PseudoTerminal> pty = PseudoTerminal::open(25, 80, whyNot);
+    if (!pty) GTEST_SKIP() << whyNot;
+    // Read all the time, so that the program never waits on a full terminal.
+    pty->drainInBackground();
+    std::unique_ptr<TerminalPlatform> terminal = openTerminalAt(pty->path().c_str(), whyNot);
     ASSERT_NE(terminal, nullptr) << whyNot;
     // Typed ahead: choice 1, then the initials; the game is won at once.
-    pty.type("1\rAB\r");
+    pty->type("1\rAB\r");
     PosixFileSystem posix(folder.fd());
     SignallingFileSystem fileSystem(posix, when);
 
-    const EndResult result = runDorvanex(*terminal, fileSystem);
+    EndResult result;
+    {
+      const RunLimit limit(std::chrono::seconds(5));
+      result = runDorvanex(*terminal, fileSystem);
+    }
     terminal.reset();
 
     const int at = static_cast<int>(when);

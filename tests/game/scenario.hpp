@@ -1,27 +1,28 @@
 #pragma once
 // A whole run of the program in-process: a temporary working folder holding
 // the map file, the in-memory terminal, and what the run left behind.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "game/map_record.hpp"
 #include "game/program.hpp"
+#include "map_format/map_record.hpp"
 #include "platform/memory_platform.hpp"
 #include "storage/faulty_file_system.hpp"
 #include "storage/file_system.hpp"
+#include "tests/kit/screen_text.hpp"
+#include "tests/kit/temp_folder.hpp"
 #include "tests/support/map_builder.hpp"
-#include "tests/support/screen_text.hpp"
 
 namespace dorvanex::testing {
+
+// What row 15 shows while the menu waits for its line, and row 18 while
+// the initials are asked for.
+inline const std::string MENU_PROMPT = "?>?";
+inline const std::string INITIALS_PROMPT = "YOUR INITIALS>?";
 
 // A piece's place on the maze as the screen shows it.
 struct Position {
@@ -30,55 +31,52 @@ struct Position {
   friend bool operator==(const Position&, const Position&) = default;
 };
 
+// The in-memory terminal with a bound on how long a run may wait: a fault
+// that keeps a game going for ever fails the test that ran it instead of
+// hanging it. The program never catches the error, so it ends the run.
+class BoundedPlatform : public MemoryPlatform {
+ public:
+  // Far more waits than any run of these tests needs: a game waits once or
+  // twice a tick, line entry once a key.
+  static constexpr int WAIT_BUDGET = 5000;
+
+  void waitForInput(std::optional<Instant> deadline) override {
+    if (waitCount() >= WAIT_BUDGET) {
+      throw std::runtime_error("the run waited " + std::to_string(WAIT_BUDGET) +
+                               " times without ending: a game that never ends?");
+    }
+    MemoryPlatform::waitForInput(deadline);
+  }
+};
+
 class Scenario {
  public:
-  Scenario() {
-    char pattern[] = "/tmp/dorvanex-scenario-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    directory_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-  }
-  ~Scenario() {
-    ::close(directory_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  Scenario(const Scenario&) = delete;
-  Scenario& operator=(const Scenario&) = delete;
-
-  std::filesystem::path mapPath() const { return folder_ / MAP_FILE_NAME; }
+  std::filesystem::path mapPath() const { return folder_.pathOf(MAP_FILE_NAME); }
 
   void writeMap(const MapRecord& record) {
     const MapRecordBytes bytes = encodeMapRecord(record);
     writeFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   }
   void writeMap(const MapSpec& spec) { writeMap(buildMap(spec)); }
-  void writeFile(const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(mapPath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::optional<std::vector<std::uint8_t>> readFile() const {
-    std::ifstream in(mapPath(), std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
+  void writeFile(const std::vector<std::uint8_t>& bytes) { folder_.writeFile(MAP_FILE_NAME, bytes); }
+  std::optional<std::vector<std::uint8_t>> readFile() const { return folder_.readFile(MAP_FILE_NAME); }
 
   EndResult run() {
-    PosixFileSystem fileSystem(directory_);
+    PosixFileSystem fileSystem(folder_.fd());
     return runDorvanex(platform, fileSystem);
   }
   // A run on a file system with faults chosen by setup.
   EndResult run(const std::function<void(FaultyFileSystem&)>& setup) {
-    PosixFileSystem fileSystem(directory_);
+    PosixFileSystem fileSystem(folder_.fd());
     FaultyFileSystem faulty(fileSystem);
     setup(faulty);
     return runDorvanex(platform, faulty);
   }
 
-  MemoryPlatform platform;
+  BoundedPlatform platform;
 
  private:
-  std::filesystem::path folder_;
-  int directory_ = -1;
+  TempFolder folder_{"dorvanex-scenario"};
 };
 
 // Where a letter stands on maze rows 1-10, or nothing.
@@ -98,15 +96,17 @@ inline std::optional<Position> findOnMaze(const Frame& frame, std::uint8_t lette
 namespace dorvanex::testing {
 
 // Follows a game tick by tick: the first wait of every tick's pause sees
-// the board as that tick drew it. Steps run at chosen ticks or when the
-// screen shows a text.
+// the board as that tick drew it. A pause may wait more than once (a key
+// that comes during it wakes it), so a tick is counted once per pause, by
+// its deadline. Steps run at chosen ticks or when the screen shows a text.
 class Driver {
  public:
   explicit Driver(MemoryPlatform& platform, Instant tickPause) : platform_(platform), tickPause_(tickPause) {
     platform_.onWait([this](MemoryPlatform& p) { onWait(p); });
   }
 
-  // At the first wait of tick `tick` (counted from 1 over the whole run).
+  // At the first wait of tick `tick`'s pause (counted from 1 over the whole
+  // run): keys typed here are read by the poll of the next tick.
   void atTick(int tick, std::function<void(MemoryPlatform&)> action) {
     tickActions_.emplace_back(tick, std::move(action));
   }
@@ -151,7 +151,8 @@ class Driver {
   void onWait(MemoryPlatform& p) {
     if (everyWait_) everyWait_(p);
     const std::optional<Instant> deadline = p.waitDeadline();
-    if (deadline && *deadline - p.now() == tickPause_) {
+    if (deadline && deadline != lastPause_ && *deadline - p.now() == tickPause_) {
+      lastPause_ = deadline;
       players_.push_back(findOnMaze(p.frame(), 'C'));
       chasers_.push_back(findOnMaze(p.frame(), 'G'));
       frames_.push_back(p.frame());
@@ -179,6 +180,7 @@ class Driver {
   std::vector<RowAction> rowActions_;
   std::function<void(MemoryPlatform&)> everyWait_;
   std::size_t next_ = 0;
+  std::optional<Instant> lastPause_;  // the deadline of the last tick's pause
   std::vector<std::optional<Position>> players_;
   std::vector<std::optional<Position>> chasers_;
   std::vector<Frame> frames_;

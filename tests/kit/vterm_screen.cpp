@@ -14,6 +14,8 @@ struct VtermScreen::State {
   int columns = 0;
   bool visible = true;
   bool blinking = false;
+  CursorShapes shapes = CursorShapes::refused;
+  CursorShape shape = CursorShape::block;
   int clears = 0;
   int scrolls = 0;
   // Rows 0 to this, erased whole as the first part of an erase to the end
@@ -32,6 +34,8 @@ struct VtermScreen::State {
 namespace {
 
 using State = VtermScreen::State;
+using CursorShape = VtermScreen::CursorShape;
+using CursorShapes = VtermScreen::CursorShapes;
 State& stateOf(void* user) { return *static_cast<State*>(user); }
 
 bool allBlank(const State& s) {
@@ -77,7 +81,12 @@ int onTermProp(VTermProp prop, VTermValue* value, void* user) {
   switch (prop) {
     case VTERM_PROP_CURSORVISIBLE: s.visible = value->boolean != 0; break;
     case VTERM_PROP_CURSORBLINK: s.blinking = value->boolean != 0; break;
-    case VTERM_PROP_CURSORSHAPE: s.errors.emplace_back("a cursor shape"); break;
+    case VTERM_PROP_CURSORSHAPE:
+      if (s.shapes == CursorShapes::refused) s.errors.emplace_back("a cursor shape");
+      s.shape = value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE  ? CursorShape::underline
+                : value->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? CursorShape::bar
+                                                                   : CursorShape::block;
+      break;
     case VTERM_PROP_TITLE:
     case VTERM_PROP_ICONNAME: s.errors.emplace_back("a title"); break;
     case VTERM_PROP_ALTSCREEN: s.errors.emplace_back("the alternate screen"); break;
@@ -140,8 +149,10 @@ int paletteIndex(const VTermColor& colour, bool foreground) {
 
 }  // namespace
 
-VtermScreen::VtermScreen(int rows, int columns, bool utf8) : state_(std::make_unique<State>()) {
+VtermScreen::VtermScreen(int rows, int columns, bool utf8, CursorShapes shapes)
+    : state_(std::make_unique<State>()) {
   State& s = *state_;
+  s.shapes = shapes;
   s.rows = rows;
   s.columns = columns;
   s.changed.assign(static_cast<std::size_t>(rows), true);
@@ -213,6 +224,7 @@ int VtermScreen::cursorColumn() const {
 
 bool VtermScreen::cursorVisible() const { return state_->visible; }
 bool VtermScreen::cursorStrong() const { return state_->blinking; }
+VtermScreen::CursorShape VtermScreen::cursorShape() const { return state_->shape; }
 int VtermScreen::clears() const { return state_->clears; }
 int VtermScreen::scrolls() const { return state_->scrolls; }
 const std::vector<std::string>& VtermScreen::errors() const { return state_->errors; }

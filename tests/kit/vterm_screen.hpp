@@ -9,7 +9,7 @@
 // was there before the program: a cell that reads "~" was never drawn or
 // cleared. Anything it does not understand, and anything a screen's bytes
 // must never do (a title, the alternate screen, reverse video, mouse
-// reports, a cursor shape), is kept as an error.
+// reports, a cursor shape unless asked for), is kept as an error.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,9 +22,16 @@ class VtermScreen {
   // The terminal's colour, where none was set.
   static constexpr int DEFAULT_COLOUR = -1;
 
+  // Whether the bytes may set the cursor's shape (DECSCUSR): xterm.js is
+  // told its cursor mark that way, since it draws one shape only, whatever
+  // the visibility modes say. Elsewhere a shape is a change the terminal
+  // keeps after the program, and so an error.
+  enum class CursorShapes { refused, taken };
+  enum class CursorShape { block, underline, bar };
+
   // utf8: the bytes are UTF-8, as in a UTF-8 locale; otherwise every byte
   // is a character of its own, and 0x80-0x9F are controls.
-  VtermScreen(int rows, int columns, bool utf8 = true);
+  VtermScreen(int rows, int columns, bool utf8 = true, CursorShapes shapes = CursorShapes::refused);
   ~VtermScreen();
   VtermScreen(const VtermScreen&) = delete;
   VtermScreen& operator=(const VtermScreen&) = delete;
@@ -49,6 +56,8 @@ class VtermScreen {
   // cursor shown by xterm's cvvis alone reads as hidden here; the renderer
   // sends cnorm first.
   bool cursorStrong() const;
+  // A block until the bytes set another.
+  CursorShape cursorShape() const;
 
   // Times the whole screen was erased at once.
   int clears() const;

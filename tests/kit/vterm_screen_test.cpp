@@ -158,6 +158,29 @@ TEST(VtermScreen, CursorMark) {
   }
 }
 
+TEST(VtermScreen, CursorShapesWhereTaken) {
+  using Shape = VtermScreen::CursorShape;
+  struct Step {
+    const char* bytes;
+    Shape shape;
+    bool strong;
+  } steps[] = {
+      {"", Shape::block, false},
+      {"\x1b[4 q", Shape::underline, false},
+      {"\x1b[2 q", Shape::block, false},
+      {"\x1b[6 q", Shape::bar, false},
+      {"\x1b[3 q", Shape::underline, true},
+      {"\x1b[1 q", Shape::block, true},
+  };
+  VtermScreen vt(25, 80, true, VtermScreen::CursorShapes::taken);
+  for (const Step& step : steps) {
+    vt.run(step.bytes);
+    EXPECT_EQ(vt.cursorShape(), step.shape) << step.bytes;
+    EXPECT_EQ(vt.cursorStrong(), step.strong) << step.bytes;
+  }
+  EXPECT_TRUE(vt.errors().empty()) << vt.errors().front();
+}
+
 TEST(VtermScreen, WithoutUtf8EveryByteIsACharacter) {
   VtermScreen vt(25, 80, false);
   vt.run("\x1b[1;1H\xc3\xa9");

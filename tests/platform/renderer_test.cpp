@@ -37,7 +37,7 @@ std::string withCarriageReturns(const std::string& bytes) {
 }
 
 void put(Frame& frame, int row, int column, std::string_view text) {
-  for (char c : text) frame.cells[row - 1][column++ - 1].glyph = static_cast<std::uint8_t>(c);
+  for (char c : text) frame.at(row, column++).glyph = static_cast<std::uint8_t>(c);
 }
 
 // A play screen: the maze at the top left, with C and G in it.
@@ -62,9 +62,8 @@ void expectShows(const VtermScreen& vt, const Frame& frame, bool utf8 = true) {
   ASSERT_TRUE(vt.errors().empty()) << vt.errors().front();
   EXPECT_EQ(vt.scrolls(), 0);
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
-    const CellRow& cells = frame.cells[static_cast<std::size_t>(r - 1)];
     for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
-      const Cell& cell = cells[static_cast<std::size_t>(c - 1)];
+      const Cell& cell = frame.at(r, c);
       ASSERT_EQ(vt.at(r, c), shownGlyph(cell.glyph, utf8)) << "row " << r << ", column " << c;
       ASSERT_EQ(vt.foregroundAt(r, c), foregroundIndex(cell.colour)) << "row " << r << ", column " << c;
       ASSERT_EQ(vt.backgroundAt(r, c), backgroundIndex(cell.colour)) << "row " << r << ", column " << c;
@@ -161,7 +160,7 @@ TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
       for (int i = 0; i < changes; ++i) {
         const int r = 1 + static_cast<int>(random() % 25);
         const int c = 1 + static_cast<int>(random() % 80);
-        frame.cells[r - 1][c - 1].glyph = static_cast<std::uint8_t>(random() % 256);
+        frame.at(r, c).glyph = static_cast<std::uint8_t>(random() % 256);
       }
       frame.cursorRow = 1 + static_cast<int>(random() % 25);
       frame.cursorColumn = 1 + static_cast<int>(random() % 81);

@@ -10,16 +10,20 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/pc_keys.hpp"
+#include "tests/kit/pseudo_terminal.hpp"
+#include "tests/kit/terminfo.hpp"
 #include "tests/kit/vterm_screen.hpp"
 
 namespace dorvanex {
@@ -32,49 +36,26 @@ class PseudoTerminal : public ::testing::Test {
   void SetUp() override {
     setenv("TERM", "xterm-256color", 1);
     unsetenv("ESCDELAY");
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    path_ = ptsname(master_);
-    // Held open so the terminal's settings live between openings.
-    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave_, 0);
-    resize(25, 80);
-    ASSERT_EQ(tcgetattr(slave_, &found_), 0);
+    if (const auto why = testing::terminfoMissing("xterm-256color")) GTEST_SKIP() << *why;
+    std::string whyNot;
+    pty_ = testing::PseudoTerminal::open(25, 80, whyNot);
+    if (!pty_) GTEST_SKIP() << whyNot;
+    ASSERT_EQ(tcgetattr(pty_->terminal(), &found_), 0);
   }
   void TearDown() override {
     platform_.reset();
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
+    pty_.reset();
   }
 
   void open() {
     std::string whyNot;
-    platform_ = openTerminalAt(path_.c_str(), whyNot);
+    platform_ = openTerminalAt(pty_->path().c_str(), whyNot);
     ASSERT_NE(platform_, nullptr) << whyNot;
   }
-  void resize(int rows, int columns) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
-  }
-  void type(std::string_view bytes) {
-    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
+  void resize(int rows, int columns) { pty_->resize(rows, columns); }
+  void type(std::string_view bytes) { pty_->type(bytes); }
   // What the program sent to the terminal so far.
-  std::string output() {
-    std::string out;
-    char buffer[4096];
-    pollfd fd{master_, POLLIN, 0};
-    while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) {
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
+  std::string output() { return pty_->output(); }
   // The next event, waiting for it at most a few seconds.
   std::optional<InputEvent> next() {
     const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(5s);
@@ -86,15 +67,58 @@ class PseudoTerminal : public ::testing::Test {
   }
   termios now() {
     termios t{};
-    tcgetattr(slave_, &t);
+    tcgetattr(pty_->terminal(), &t);
     return t;
   }
 
-  int master_ = -1;
-  int slave_ = -1;
-  std::string path_;
+  std::unique_ptr<testing::PseudoTerminal> pty_;
   termios found_{};
   std::unique_ptr<TerminalPlatform> platform_;
+};
+
+// This process's read and write system calls, as the kernel counts them;
+// nothing where it keeps no such counts.
+struct IoCalls {
+  long reads = 0;
+  long writes = 0;
+  friend bool operator==(const IoCalls&, const IoCalls&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const IoCalls& calls) {
+    return out << calls.reads << " reads, " << calls.writes << " writes";
+  }
+};
+
+std::optional<IoCalls> ioCallsSoFar() {
+  const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char text[1024];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return std::nullopt;
+  text[n] = '\0';
+  const char* reads = std::strstr(text, "syscr:");
+  const char* writes = std::strstr(text, "syscw:");
+  if (reads == nullptr || writes == nullptr) return std::nullopt;
+  return IoCalls{std::strtol(reads + 6, nullptr, 10), std::strtol(writes + 6, nullptr, 10)};
+}
+
+// The calls made since start(), less the counter's own read.
+class IoCounter {
+ public:
+  IoCounter() {
+    const std::optional<IoCalls> first = ioCallsSoFar();
+    const std::optional<IoCalls> second = ioCallsSoFar();
+    if (first && second) own_ = IoCalls{second->reads - first->reads, second->writes - first->writes};
+  }
+  bool available() const { return own_.has_value(); }
+  void start() { start_ = *ioCallsSoFar(); }
+  IoCalls since() const {
+    const IoCalls now = *ioCallsSoFar();
+    return {now.reads - start_.reads - own_->reads, now.writes - start_.writes - own_->writes};
+  }
+
+ private:
+  std::optional<IoCalls> own_;
+  IoCalls start_;
 };
 
 bool sameModes(const termios& a, const termios& b) {
@@ -128,7 +152,7 @@ TEST_F(PseudoTerminal, StreamsThatAreNotThisTerminal) {
 TEST_F(PseudoTerminal, OnlyOneAtATime) {
   open();
   std::string whyNot;
-  EXPECT_EQ(openTerminalAt(path_.c_str(), whyNot), nullptr);
+  EXPECT_EQ(openTerminalAt(pty_->path().c_str(), whyNot), nullptr);
   EXPECT_FALSE(whyNot.empty());
 }
 
@@ -144,6 +168,54 @@ TEST_F(PseudoTerminal, KeysAreReadAndDecoded) {
   type("\x1b");
   EXPECT_EQ(next(), InputEvent::charKey(27));
   EXPECT_EQ(platform_->readEvent(), std::nullopt);
+}
+
+TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
+  open();
+  output();
+  IoCounter io;
+  if (!io.available()) GTEST_SKIP() << "the kernel keeps no counts of system calls here";
+  Frame frame;
+  frame.cells[1][1].glyph = 'C';
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    IoCalls calls;
+  } steps[] = {
+      {"a changed frame goes out in one write", [&] { platform_->present(frame); }, {0, 1}},
+      {"the frame shown already: nothing", [&] { platform_->present(frame); }, {0, 0}},
+      {"a wait that times out reads nothing",
+       [&] {
+         const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(20ms);
+         while (platform_->now() < deadline) platform_->waitForInput(deadline);
+         EXPECT_EQ(platform_->readEvent(), std::nullopt);
+       },
+       {0, 0}},
+      {"a key that has arrived is not read by readEvent",
+       [&] {
+         type("k");
+         pollfd fd{pty_->terminal(), POLLIN, 0};
+         ASSERT_EQ(poll(&fd, 1, 5000), 1);
+         io.start();  // counted from here, past the typing
+         EXPECT_EQ(platform_->readEvent(), std::nullopt);
+         EXPECT_EQ(platform_->readEvent(), std::nullopt);
+       },
+       {0, 0}},
+      {"the wait reads it, once",
+       [&] { platform_->waitForInput(platform_->now() + std::chrono::duration_cast<Instant>(5s)); },
+       {1, 0}},
+      {"and readEvent hands it out",
+       [&] {
+         EXPECT_EQ(platform_->readEvent(), InputEvent::charKey('k'));
+         EXPECT_EQ(platform_->readEvent(), std::nullopt);
+       },
+       {0, 0}},
+  };
+  for (const Step& step : steps) {
+    io.start();
+    step.act();
+    EXPECT_EQ(io.since(), step.calls) << step.what;
+  }
 }
 
 TEST_F(PseudoTerminal, EscapeDelayFromTheEnvironment) {
@@ -172,10 +244,7 @@ TEST_F(PseudoTerminal, EndOfInputEndsOnce) {
   open();
   type("k");
   EXPECT_EQ(next(), InputEvent::charKey('k'));
-  ::close(slave_);
-  slave_ = -1;
-  ::close(master_);
-  master_ = -1;
+  pty_->hangUp();
   EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::endSignal, SIGHUP));
   // Nothing more: no second end, no loop of empty reads.
   for (int i = 0; i < 3; ++i) {
@@ -215,6 +284,25 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   EXPECT_FALSE(vt.cursorVisible());
   platform_->present(frame);
   EXPECT_EQ(output(), "") << "nothing changed, nothing sent";
+  // Only the cursor moves: with the mark shown the terminal's cursor
+  // follows; hidden, nothing is sent, and the give-back still finds it.
+  frame.mark = CursorMark::thin;
+  frame.cursorRow = 12;
+  frame.cursorColumn = 7;
+  platform_->present(frame);
+  frame.cursorColumn = 9;
+  platform_->present(frame);
+  vt.run(output());
+  EXPECT_TRUE(vt.cursorVisible());
+  EXPECT_EQ(vt.cursorRow(), 12);
+  EXPECT_EQ(vt.cursorColumn(), 9);
+  frame.mark = CursorMark::hidden;
+  platform_->present(frame);
+  vt.run(output());
+  frame.cursorRow = 16;
+  frame.cursorColumn = 1;
+  platform_->present(frame);
+  EXPECT_EQ(output(), "");
   platform_->bell();
   EXPECT_EQ(output(), "\a");
   platform_->giveBack();
@@ -226,36 +314,42 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
 }
 
 TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
-  resize(20, 70);
-  open();
-  output();
-  type("h");
-  // The resize comes from outside while the program holds in present.
-  std::atomic<bool> noticed{false};
-  std::thread outside([&] {
-    std::string seen;
-    char buffer[4096];
-    for (int i = 0; i < 500 && seen.find("80 x 25") == std::string::npos; ++i) {
-      pollfd fd{master_, POLLIN, 0};
-      if (poll(&fd, 1, 10) > 0) {
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
-      }
+  // Small from the start, or made small once the frame is shown: a present
+  // of that same frame holds either way.
+  for (const bool shownFirst : {false, true}) {
+    SCOPED_TRACE(shownFirst ? "made small after the frame was shown" : "small from the start");
+    platform_.reset();
+    Frame frame;
+    frame.cells[0][0].glyph = 'G';
+    if (shownFirst) {
+      resize(25, 80);
+      open();
+      platform_->present(frame);
+      resize(20, 70);
+      raise(SIGWINCH);
+    } else {
+      resize(20, 70);
+      open();
     }
-    noticed = seen.find("70 x 20") != std::string::npos;
-    resize(25, 80);
-    kill(getpid(), SIGWINCH);
-  });
-  Frame frame;
-  frame.cells[0][0].glyph = 'G';
-  platform_->present(frame);  // returns once the terminal is large enough
-  outside.join();
-  EXPECT_TRUE(noticed);
-  testing::VtermScreen vt(25, 80);
-  vt.run(output());
-  EXPECT_EQ(vt.at(1, 1), U'G');
-  EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again";
-  EXPECT_EQ(next(), InputEvent::charKey('h')) << "input read while holding is kept";
+    output();
+    type("h");
+    // The resize comes from outside while the program holds in present.
+    std::atomic<bool> noticed{false};
+    std::thread outside([&] {
+      const std::string seen = pty_->readUntil("80 x 25", 5s);
+      noticed = seen.find("70 x 20") != std::string::npos;
+      resize(25, 80);
+      kill(getpid(), SIGWINCH);
+    });
+    platform_->present(frame);  // returns once the terminal is large enough
+    outside.join();
+    EXPECT_TRUE(noticed);
+    testing::VtermScreen vt(25, 80);
+    vt.run(output());
+    EXPECT_EQ(vt.at(1, 1), U'G');
+    EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again";
+    EXPECT_EQ(next(), InputEvent::charKey('h')) << "input read while holding is kept";
+  }
 }
 
 }  // namespace
