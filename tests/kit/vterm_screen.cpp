@@ -223,7 +223,10 @@ int VtermScreen::cursorColumn() const {
 }
 
 bool VtermScreen::cursorVisible() const { return state_->visible; }
-bool VtermScreen::cursorStrong() const { return state_->blinking; }
+bool VtermScreen::cursorStrong() const {
+  return state_->shapes == CursorShapes::taken ? state_->shape == CursorShape::block : state_->blinking;
+}
+bool VtermScreen::cursorBlinking() const { return state_->blinking; }
 VtermScreen::CursorShape VtermScreen::cursorShape() const { return state_->shape; }
 int VtermScreen::clears() const { return state_->clears; }
 int VtermScreen::scrolls() const { return state_->scrolls; }

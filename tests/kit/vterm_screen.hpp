@@ -51,11 +51,13 @@ class VtermScreen {
   int cursorRow() const;
   int cursorColumn() const;
   bool cursorVisible() const;
-  // The strong mark (cvvis): a blinking cursor. libvterm takes only the
-  // first mode of a private mode set (CSI ? 12;25 h sets 12 alone), so a
-  // cursor shown by xterm's cvvis alone reads as hidden here; the renderer
-  // sends cnorm first.
+  // The strong mark as the terminal shows it. xterm's (cvvis) is a blinking
+  // cursor; libvterm takes only the first mode of a private mode set (CSI ?
+  // 12;25 h sets 12 alone), so a cursor shown by xterm's cvvis alone reads
+  // as hidden here; the renderer sends cnorm first. Where shapes are taken,
+  // the strong mark is the block and the normal one any other shape.
   bool cursorStrong() const;
+  bool cursorBlinking() const;
   // A block until the bytes set another.
   CursorShape cursorShape() const;
 

@@ -158,24 +158,29 @@ TEST(VtermScreen, CursorMark) {
   }
 }
 
+// Where the cursor's shape is the mark (xterm.js), the block is the strong
+// one, blinking or not.
 TEST(VtermScreen, CursorShapesWhereTaken) {
   using Shape = VtermScreen::CursorShape;
   struct Step {
     const char* bytes;
     Shape shape;
+    bool blinking;
     bool strong;
   } steps[] = {
-      {"", Shape::block, false},
-      {"\x1b[4 q", Shape::underline, false},
-      {"\x1b[2 q", Shape::block, false},
-      {"\x1b[6 q", Shape::bar, false},
-      {"\x1b[3 q", Shape::underline, true},
-      {"\x1b[1 q", Shape::block, true},
+      {"", Shape::block, false, true},
+      {"\x1b[4 q", Shape::underline, false, false},
+      {"\x1b[2 q", Shape::block, false, true},
+      {"\x1b[6 q", Shape::bar, false, false},
+      {"\x1b[3 q", Shape::underline, true, false},
+      {"\x1b[1 q", Shape::block, true, true},
+      {"\x1b[?12l", Shape::block, false, true},
   };
   VtermScreen vt(25, 80, true, VtermScreen::CursorShapes::taken);
   for (const Step& step : steps) {
     vt.run(step.bytes);
     EXPECT_EQ(vt.cursorShape(), step.shape) << step.bytes;
+    EXPECT_EQ(vt.cursorBlinking(), step.blinking) << step.bytes;
     EXPECT_EQ(vt.cursorStrong(), step.strong) << step.bytes;
   }
   EXPECT_TRUE(vt.errors().empty()) << vt.errors().front();

@@ -9,21 +9,16 @@
 #include <string>
 
 #include "platform/codec/terminal_strings.hpp"
-#include "tests/kit/terminal_mirror.hpp"
 #include "tests/kit/vterm_screen.hpp"
+#include "tests/platform/frame_cases.hpp"
 
 namespace dorvanex {
 namespace {
 
-using testing::shownGlyph;
+using testing::expectShows;
+using testing::playScreen;
+using testing::put;
 using testing::VtermScreen;
-
-// A cell's colour as the terminal's palette indexes: the PC's colour
-// numbers run blue, green, red where the terminal's run red, green, blue;
-// the bright foregrounds are the palette's upper eight.
-constexpr int TERMINAL_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-int foregroundIndex(std::uint8_t colour) { return TERMINAL_OF_PC[colour & 7] + ((colour & 8) != 0 ? 8 : 0); }
-int backgroundIndex(std::uint8_t colour) { return TERMINAL_OF_PC[(colour >> 4) & 7]; }
 
 // What a terminal gets when the line's output settings add a carriage
 // return to every line feed.
@@ -34,48 +29,6 @@ std::string withCarriageReturns(const std::string& bytes) {
     out += b;
   }
   return out;
-}
-
-void put(Frame& frame, int row, int column, std::string_view text) {
-  for (char c : text) frame.at(row, column++).glyph = static_cast<std::uint8_t>(c);
-}
-
-// A play screen: the maze at the top left, with C and G in it.
-Frame playScreen() {
-  Frame frame;
-  for (int r = 1; r <= 10; ++r) {
-    std::string row(30, '.');
-    row[0] = row[29] = '#';
-    if (r == 1 || r == 10) row = std::string(30, '#');
-    put(frame, r, 1, row);
-  }
-  put(frame, 5, 10, "C");
-  put(frame, 3, 20, "G");
-  put(frame, 12, 1, "SCORE: 12");
-  frame.cursorRow = 13;
-  return frame;
-}
-
-// Everything the terminal shows at the top left is the frame, in its
-// colours, and nothing but known strings was sent.
-void expectShows(const VtermScreen& vt, const Frame& frame, bool utf8 = true) {
-  ASSERT_TRUE(vt.errors().empty()) << vt.errors().front();
-  EXPECT_EQ(vt.scrolls(), 0);
-  for (int r = 1; r <= SCREEN_ROWS; ++r) {
-    for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
-      const Cell& cell = frame.at(r, c);
-      ASSERT_EQ(vt.at(r, c), shownGlyph(cell.glyph, utf8)) << "row " << r << ", column " << c;
-      ASSERT_EQ(vt.foregroundAt(r, c), foregroundIndex(cell.colour)) << "row " << r << ", column " << c;
-      ASSERT_EQ(vt.backgroundAt(r, c), backgroundIndex(cell.colour)) << "row " << r << ", column " << c;
-      ASSERT_TRUE(vt.plainAt(r, c)) << "row " << r << ", column " << c;
-    }
-  }
-  EXPECT_EQ(vt.cursorVisible(), frame.mark != CursorMark::hidden);
-  if (frame.mark != CursorMark::hidden) {
-    EXPECT_EQ(vt.cursorRow(), frame.cursorRow);
-    EXPECT_EQ(vt.cursorColumn(), std::min(frame.cursorColumn, 80));
-    EXPECT_EQ(vt.cursorStrong(), frame.mark == CursorMark::block);
-  }
 }
 
 TEST(Renderer, FirstFrameClearsAndDrawsEveryCell) {
@@ -156,15 +109,7 @@ TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
     VtermScreen vt(rows, columns);
     Frame frame;
     for (int round = 0; round < 200; ++round) {
-      const int changes = static_cast<int>(random() % 40);
-      for (int i = 0; i < changes; ++i) {
-        const int r = 1 + static_cast<int>(random() % 25);
-        const int c = 1 + static_cast<int>(random() % 80);
-        frame.at(r, c).glyph = static_cast<std::uint8_t>(random() % 256);
-      }
-      frame.cursorRow = 1 + static_cast<int>(random() % 25);
-      frame.cursorColumn = 1 + static_cast<int>(random() % 81);
-      frame.mark = static_cast<CursorMark>(random() % 3);
+      testing::changeAtRandom(frame, random);
       const std::string bytes = renderer.render(frame, rows, columns);
       vt.run(lineFeed ? bytes : withCarriageReturns(bytes));
       expectShows(vt, frame);
@@ -230,18 +175,10 @@ TEST(Renderer, EscapeBytesInTheFrameStayGlyphs) {
 }
 
 TEST(Renderer, CursorMarkFollowsTheFrame) {
-  struct Case {
-    CursorMark mark;
-    int column;
-  };
-  // Each step from the one before; column 81 shows at 80.
-  const Case steps[] = {{CursorMark::hidden, 5}, {CursorMark::thin, 5},  {CursorMark::thin, 81},
-                        {CursorMark::block, 81}, {CursorMark::thin, 12}, {CursorMark::hidden, 12},
-                        {CursorMark::block, 1}};
   Renderer renderer(xtermTerminalStrings(), true, true);
   VtermScreen vt(25, 80);
   Frame frame = playScreen();
-  for (const Case& step : steps) {
+  for (const testing::CursorStep& step : testing::CURSOR_STEPS) {
     frame.mark = step.mark;
     frame.cursorRow = 14;
     frame.cursorColumn = step.column;
