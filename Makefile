@@ -48,8 +48,11 @@ bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target dorvanex_bench
 	$(BUILD)/bench/dorvanex_bench $(BENCH_FLAGS)
 
-# Plays the sample map in play/; a map already there is kept, with its high score.
-play: all
+# Plays the sample map in play/; a map already there is kept, with its high
+# score. Builds only what playing needs: the game, the map tool and the
+# sample maps (the map tool makes them), none of the tests.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dorvanex maps
 	@mkdir -p play
 	@if [ ! -f play/mapone.map ] && [ -f $(BUILD)/mapone.map ]; then cp $(BUILD)/mapone.map play/mapone.map; fi
 	cd play && ../$(BUILD)/dorvanex
