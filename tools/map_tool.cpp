@@ -1,12 +1,6 @@
-// The map tool's commands and its files.
+// The map tool's commands.
 #include "tools/map_tool.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <ostream>
 
 namespace dorvanex::maptool {
@@ -67,87 +61,6 @@ bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 int usageError(std::ostream& err, const std::string& message) {
   err << PROGRAM << ": " << message << "\n" << USAGE;
   return 2;
-}
-
-std::string systemError(const std::string& path, int error) { return path + ": " + std::strerror(error); }
-
-// The whole of a regular file, at most limit bytes; size is its length.
-bool readRegularFile(const std::string& path, off_t limit, std::string& bytes, std::uint64_t& size,
-                     std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = systemError(path, errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = path + (S_ISDIR(info.st_mode) ? ": is a directory" : ": not a regular file");
-    ::close(fd);
-    return false;
-  }
-  size = static_cast<std::uint64_t>(info.st_size);
-  bytes.resize(static_cast<std::size_t>(std::min(info.st_size, limit)));
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = systemError(path, errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  ::close(fd);
-  return true;
-}
-
-bool readMapFile(const std::string& path, MapFile& file, std::string& error) {
-  std::string bytes;
-  if (!readRegularFile(path, MAP_RECORD_LENGTH, bytes, file.size, error)) return false;
-  file.bytes.fill(0);
-  std::copy(bytes.begin(), bytes.end(), file.bytes.begin());
-  return true;
-}
-
-// Replaces path whole: the bytes go to a new file beside it, which then
-// takes its name, so a failed build never leaves half a map (or a player's
-// high score lost).
-bool writeFileWhole(const std::string& path, const MapRecordBytes& bytes, std::string& error) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    error = systemError(path, errno);
-    return false;
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  int saved = 0;
-  if (::fchmod(fd, 0666 & ~mask) != 0) saved = errno;
-  std::size_t put = 0;
-  while (saved == 0 && put < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) saved = errno;
-    if (n == 0) saved = ENOSPC;
-    if (n > 0) put += static_cast<std::size_t>(n);
-  }
-  bool ok = saved == 0;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    error = systemError(path, saved);
-  }
-  return ok;
 }
 
 int build(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

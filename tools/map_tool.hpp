@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/map_record.hpp"
+#include "tools/map_files.hpp"
 
 namespace dorvanex::maptool {
 
@@ -22,13 +23,6 @@ struct ParsedSource {
 };
 
 ParsedSource parseMapSource(std::string_view source);
-
-// A map file as the game sees it: its first 347 bytes, the missing ones as
-// zeros, and how long the file really is.
-struct MapFile {
-  MapRecordBytes bytes{};
-  std::uint64_t size = 0;
-};
 
 // Everything about the file that would spoil a game, one sentence each;
 // empty for a good map.
