@@ -195,7 +195,8 @@ bool makeFolders(const std::string& path, mode_t mode, std::string& error) {
         return false;
       }
       if (!isFolder(folder)) {
-        error = "cannot make the folder " + path + ": " + folder + " is not a folder";
+        error = "cannot make the folder " + path + ": " +
+                (folder == path ? "something that is not a folder is in its place" : folder + " is not a folder");
         return false;
       }
     }

@@ -31,7 +31,8 @@ maps="$root/share/dorvanex/maps"
 
 if [ "$mode" = files ]; then
   # Everything lands under DESTDIR and the prefix, and nothing else.
-  expected=(bin/dorvanex-map share/man/man6/dorvanex.6 share/man/man1/dorvanex-map.1)
+  expected=(bin/dorvanex-map bin/dorvanex-play share/man/man6/dorvanex.6 share/man/man6/dorvanex-play.6
+            share/man/man1/dorvanex-map.1)
   [ -x "$build/dorvanex" ] && expected+=(bin/dorvanex)
   sources=("$source"/maps/*.txt)
   [ "${#sources[@]}" -ge 4 ] || fail "only ${#sources[@]} map sources in $source/maps"
@@ -46,12 +47,12 @@ if [ "$mode" = files ]; then
     diff <(echo "$wanted") <(echo "$landed") | sed 's/^/  /'
   fi
 
-  for program in dorvanex dorvanex-map; do
+  for program in dorvanex dorvanex-map dorvanex-play; do
     [ -e "$build/$program" ] || continue
     [ -x "$root/bin/$program" ] || fail "bin/$program is not executable"
     cmp -s "$build/$program" "$root/bin/$program" || fail "bin/$program is not the built one"
   done
-  for page in man6/dorvanex.6 man1/dorvanex-map.1; do
+  for page in man6/dorvanex.6 man6/dorvanex-play.6 man1/dorvanex-map.1; do
     file="$root/share/man/$page"
     [ "$(stat -c %a "$file")" = 644 ] || fail "$page has mode $(stat -c %a "$file"), not 644"
     grep -q '@[A-Z_]*@' "$file" && fail "$page still holds a placeholder"
@@ -65,6 +66,19 @@ if [ "$mode" = files ]; then
     "$root/bin/dorvanex-map" check "$maps/$name.map" >"$work/check.out" 2>&1 ||
       fail "dorvanex-map check $name.map: $(cat "$work/check.out")"
   done
+  # The installed launcher finds the installed maps, and lists them all
+  # from a home where it has never run, making nothing there.
+  mkdir "$work/home"
+  if HOME="$work/home" XDG_DATA_HOME= "$root/bin/dorvanex-play" --list >"$work/list" 2>&1; then
+    for src in "${sources[@]}"; do
+      name="$(basename "$src" .txt)"
+      title="$(sed -n 's/^name: *//p' "$src")"
+      grep -qE "^$name +$title +0\$" "$work/list" || fail "dorvanex-play --list has no line for $name ($title)"
+    done
+  else
+    fail "dorvanex-play --list: $(cat "$work/list")"
+  fi
+  [ -z "$(ls -A "$work/home")" ] || fail "dorvanex-play --list made something in the home folder"
   if [ -x "$root/bin/dorvanex" ]; then
     # It runs from where it was installed; an argument needs no terminal.
     "$root/bin/dorvanex" --help >/dev/null 2>"$work/usage"
@@ -98,6 +112,8 @@ elif [ "$mode" = manpages ]; then
   }
   check_page man6/dorvanex.6 "dorvanex - a maze chase game" "w, a, s, d" "Ctrl+S" 'Ctrl+\' \
     "mapone.map" "$prefix/share/dorvanex/maps" "EXIT STATUS" "80 columns by 25 rows" "UTF-8" "dorvanex-map(1)"
+  check_page man6/dorvanex-play.6 "dorvanex-play - start DORVANEX" "dorvanex-play [MAP]" "--list" \
+    "$prefix/share/dorvanex/maps" "XDG_DATA_HOME" "EXIT STATUS" "dorvanex(6)"
   check_page man1/dorvanex-map.1 "dorvanex-map - make, show and check" "build SOURCE -o FILE" \
     "show FILE" "check FILE" "SOURCE FORMAT" "EXIT STATUS" "dorvanex(6)"
 else
