@@ -94,7 +94,9 @@ std::string joined(const std::vector<std::string>& names) {
 
 std::string mapFolder(const std::string& home, const std::string& name) { return home + "/dorvanex/" + name; }
 
-std::string shippedMap(const std::string& maps, const std::string& name) { return maps + "/" + name + MAP_SUFFIX; }
+std::string shippedMap(const std::string& maps, const std::string& name) {
+  return maps + "/" + name + MAP_SUFFIX;
+}
 
 // One line for each shipped map: what the menu will show for it.
 int list(const std::string& maps, const std::vector<std::string>& names, const Surroundings& around,
@@ -154,7 +156,8 @@ bool isShortName(std::string_view name) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   };
   if (name.empty() || !letterOrDigit(name.front())) return false;
-  return std::all_of(name.begin(), name.end(), [&](char c) { return letterOrDigit(c) || c == '-' || c == '_'; });
+  return std::all_of(name.begin(), name.end(),
+                     [&](char c) { return letterOrDigit(c) || c == '-' || c == '_'; });
 }
 
 std::vector<std::string> shippedMapNames(const std::string& folder) {
@@ -195,8 +198,9 @@ bool makeFolders(const std::string& path, mode_t mode, std::string& error) {
         return false;
       }
       if (!isFolder(folder)) {
-        error = "cannot make the folder " + path + ": " +
-                (folder == path ? "something that is not a folder is in its place" : folder + " is not a folder");
+        error =
+            "cannot make the folder " + path + ": " +
+            (folder == path ? "something that is not a folder is in its place" : folder + " is not a folder");
         return false;
       }
     }
@@ -225,8 +229,10 @@ LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surround
 
   const std::optional<std::string> maps = shippedMapsFolder(around.programFolder);
   if (!maps) {
-    return failed(err, "the maps that come with the game are not where they belong, in share/dorvanex/maps or "
-                       "share/games/dorvanex/maps beside " + around.programFolder);
+    return failed(err,
+                  "the maps that come with the game are not where they belong, in share/dorvanex/maps or "
+                  "share/games/dorvanex/maps beside " +
+                      around.programFolder);
   }
   const std::vector<std::string> names = shippedMapNames(*maps);
   if (names.empty()) return failed(err, "no maps in " + *maps);

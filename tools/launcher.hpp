@@ -16,10 +16,10 @@ namespace dorvanex::launcher {
 
 // What the launcher finds around it when it starts.
 struct Surroundings {
-  std::string programFolder;                // the folder of the launcher's executable, links resolved
-  std::optional<std::string> xdgDataHome;   // XDG_DATA_HOME, when set
-  std::optional<std::string> home;          // HOME, when set
-  bool utf8 = false;                        // names show as code page 437 glyphs in UTF-8
+  std::string programFolder;               // the folder of the launcher's executable, links resolved
+  std::optional<std::string> xdgDataHome;  // XDG_DATA_HOME, when set
+  std::optional<std::string> home;         // HOME, when set
+  bool utf8 = false;                       // names show as code page 437 glyphs in UTF-8
 };
 
 // The game to start, and the folder to start it in.

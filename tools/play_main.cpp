@@ -36,12 +36,13 @@ int main(int argc, char** argv) {
     // also when it is started through a link.
     char self[PATH_MAX];
     if (::realpath("/proc/self/exe", self) == nullptr) {
-      return fail(std::string("cannot tell where the program is (/proc/self/exe: ") + std::strerror(errno) + ")");
+      return fail(std::string("cannot tell where the program is (/proc/self/exe: ") + std::strerror(errno) +
+                  ")");
     }
     std::string folder = self;
     folder.erase(folder.find_last_of('/'));
-    const Surroundings around{folder.empty() ? "/" : folder, environment("XDG_DATA_HOME"), environment("HOME"),
-                              dorvanex::localeIsUtf8()};
+    const Surroundings around{folder.empty() ? "/" : folder, environment("XDG_DATA_HOME"),
+                              environment("HOME"), dorvanex::localeIsUtf8()};
 
     const LauncherOutcome outcome =
         runLauncher(std::vector<std::string>(argv + 1, argv + argc), around, std::cout, std::cerr);

@@ -50,7 +50,9 @@ class Installation {
   void writeShipped(const std::string& name, const Bytes& bytes) const {
     root_.writeFile("prefix/" + maps_ + "/" + name, bytes, 0644);
   }
-  std::optional<Bytes> shipped(const std::string& name) const { return root_.readFile("prefix/" + maps_ + "/" + name); }
+  std::optional<Bytes> shipped(const std::string& name) const {
+    return root_.readFile("prefix/" + maps_ + "/" + name);
+  }
   const TempFolder& root() const { return root_; }
 
  private:
@@ -90,7 +92,8 @@ TEST(Launcher, CommandLinesThatStartNoGame) {
   } cases[] = {
       {{"--help"}, 0, USAGE_START + "...", ""},
       {{"-h"}, 0, USAGE_START + "...", ""},
-      {{"--list"}, 0,
+      {{"--list"},
+       0,
        LIST_HEADER + "lanterns  THE SECOND                               0\n"
                      "mapone    THE FIRST                                0\n",
        ""},
@@ -141,9 +144,12 @@ TEST(Launcher, FirstStartCopiesTheMapAndLaterStartsPlayTheCopy) {
       << "no file is left over from the copy";
   // The data home is private, as the XDG rules ask; the game's folders are
   // ordinary ones.
-  for (const auto& [path, mode] : std::vector<std::pair<std::string, mode_t>>{
-           {"/.local", 0700}, {"/.local/share", 0700}, {"/.local/share/dorvanex", 0755},
-           {"/.local/share/dorvanex/lanterns", 0755}, {"/.local/share/dorvanex/lanterns/mapone.map", 0644}}) {
+  for (const auto& [path, mode] :
+       std::vector<std::pair<std::string, mode_t>>{{"/.local", 0700},
+                                                   {"/.local/share", 0700},
+                                                   {"/.local/share/dorvanex", 0755},
+                                                   {"/.local/share/dorvanex/lanterns", 0755},
+                                                   {"/.local/share/dorvanex/lanterns/mapone.map", 0644}}) {
     EXPECT_EQ(modeOf(installed.home() + path), mode) << path;
   }
 
@@ -154,8 +160,9 @@ TEST(Launcher, FirstStartCopiesTheMapAndLaterStartsPlayTheCopy) {
   EXPECT_EQ(second.outcome.exitStatus, 0) << second.err;
   EXPECT_EQ(installed.root().readFile(installed.ownFolder("lanterns") + "/mapone.map"), played);
   EXPECT_EQ(launch({"--list"}, installed.around()).out,
-            LIST_HEADER + "lanterns  THE SECOND                             325  ZOE\n"
-                          "mapone    THE FIRST                                0\n");
+            LIST_HEADER +
+                "lanterns  THE SECOND                             325  ZOE\n"
+                "mapone    THE FIRST                                0\n");
 
   // Without a name: mapone, in a folder of its own.
   const LaunchRun plain = launch({}, installed.around());
@@ -172,7 +179,9 @@ TEST(Launcher, ListShowsOddBytesAsTheGameDoes) {
     bool utf8;
     std::string line;
   } cases[] = {
-      {true, "mapone    THE \xe2\x86\x90 FIRST                            7  Z\xc3\xa9" "E"},
+      {true,
+       "mapone    THE \xe2\x86\x90 FIRST                            7  Z\xc3\xa9"
+       "E"},
       {false, "mapone    THE ? FIRST                              7  Z?E"},
   };
   const Installation installed;
@@ -180,14 +189,17 @@ TEST(Launcher, ListShowsOddBytesAsTheGameDoes) {
   installed.root().makeFolder("home/.local/share", 0700);
   installed.root().makeFolder("home/.local/share/dorvanex", 0755);
   installed.root().makeFolder(installed.ownFolder("mapone"), 0755);
-  installed.root().writeFile(installed.ownFolder("mapone") + "/mapone.map", mapBytes("THE \x1b FIRST", 7, "Z\x82" "E"));
+  installed.root().writeFile(installed.ownFolder("mapone") + "/mapone.map", mapBytes("THE \x1b FIRST", 7,
+                                                                                     "Z\x82"
+                                                                                     "E"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
     Surroundings around = installed.around();
     around.utf8 = c.utf8;
     const LaunchRun run = launch({"--list"}, around);
     EXPECT_EQ(run.outcome.exitStatus, 0);
-    EXPECT_EQ(run.out, LIST_HEADER + "lanterns  THE SECOND                               0\n" + c.line + "\n");
+    EXPECT_EQ(run.out,
+              LIST_HEADER + "lanterns  THE SECOND                               0\n" + c.line + "\n");
   }
 }
 
@@ -222,7 +234,8 @@ TEST(Launcher, AFolderThatCannotBeMadeEndsWithStatusOne) {
        "dorvanex-play: neither XDG_DATA_HOME nor HOME names a folder to keep the maps in\n"},
       {"a file in the way", "file", true,
        "dorvanex-play: cannot make the folder @/file: something that is not a folder is in its place\n"},
-      {"a file above", "file/data", true, "dorvanex-play: cannot make the folder @/file/data: @/file is not a folder\n"},
+      {"a file above", "file/data", true,
+       "dorvanex-play: cannot make the folder @/file/data: @/file is not a folder\n"},
       {"a file in the game's place", "data", true,
        "dorvanex-play: cannot make the folder @/data/dorvanex/mapone: @/data/dorvanex is not a folder\n"},
   };
@@ -239,7 +252,8 @@ TEST(Launcher, AFolderThatCannotBeMadeEndsWithStatusOne) {
     EXPECT_EQ(run.outcome.exitStatus, 1);
     EXPECT_FALSE(run.outcome.start);
     std::string err = c.err;
-    for (std::size_t at; (at = err.find('@')) != std::string::npos;) err.replace(at, 1, installed.root().path());
+    for (std::size_t at; (at = err.find('@')) != std::string::npos;)
+      err.replace(at, 1, installed.root().path());
     EXPECT_EQ(run.err, err);
   }
 }
@@ -265,9 +279,10 @@ TEST(Launcher, FindsTheShippedMapsInBothLayouts) {
     } else {
       EXPECT_EQ(shippedMapsFolder(installed.around().programFolder), std::nullopt);
       EXPECT_EQ(run.outcome.exitStatus, 1);
-      EXPECT_EQ(run.err, "dorvanex-play: the maps that come with the game are not where they belong, in "
-                         "share/dorvanex/maps or share/games/dorvanex/maps beside " +
-                             installed.around().programFolder + "\n");
+      EXPECT_EQ(run.err,
+                "dorvanex-play: the maps that come with the game are not where they belong, in "
+                "share/dorvanex/maps or share/games/dorvanex/maps beside " +
+                    installed.around().programFolder + "\n");
     }
   }
 }
