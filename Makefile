@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 PREFIX ?=
 DESTDIR ?=
 
-.PHONY: all configure test test-asan fuzz bench play install lint format format-check clean
+.PHONY: all configure test test-asan fuzz bench play install deb lint format format-check clean
 
 # The sanitized builds: the tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the fuzz targets, each in its own folder.
@@ -61,6 +61,11 @@ install: configure
 	@if [ -n "$(PREFIX)" ]; then cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null; fi
 	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# The Debian package, BUILD/dorvanex_VERSION_ARCH.deb (debian/), built from
+# a copy of the source in BUILD/deb and checked by lintian.
+deb:
+	JOBS=$(JOBS) .ci/deb $(BUILD)
 
 # clang-tidy and cppcheck over every source of the build.
 lint: configure
