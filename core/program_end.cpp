@@ -15,7 +15,8 @@ void endOnBreak(EndIo& io) {
 void endOnSignal(int signal) { throw ProgramEnd{EndMark::signal, signal}; }
 
 void ProgramEnds::report(const Failure& failure, EndResult& result) {
-  const Place place = placeOf(failure.where);
+  const Place place =
+      placeOf(fileIndex_ != nullptr ? fileIndex_(failure.where.file_name()) : -1, failure.where.line());
   io_.writeStandardOutput(failureReport(failure.number, section_, place));
   result.failures.push_back({failure.number, section_, place});
   result.mark = EndMark::failure;

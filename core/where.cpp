@@ -1,45 +1,14 @@
 #include "core/where.hpp"
 
-#include <array>
-#include <string_view>
-
 namespace dorvanex {
-namespace {
 
-// Files whose calls can fail. At most 15 entries: index 15 means "not
-// listed". The order is arbitrary but fixed, since it shows in reports;
-// add new files at the end.
-constexpr std::array<std::string_view, 14> kSourceFiles = {
-    "game/program.cpp",        "game/main_menu.cpp",  "game/play_loop.cpp",   "game/game_end.cpp",
-    "game/credits.cpp",        "game/map_record.cpp", "core/program_end.cpp", "core/single.cpp",
-    "core/text.cpp",           "console/screen.cpp",  "console/console.cpp",  "console/line_entry.cpp",
-    "storage/record_file.cpp", "core/text_array.cpp",
-};
-
-bool endsWithPath(std::string_view path, std::string_view tail) {
-  if (path.size() < tail.size()) return false;
-  if (path.substr(path.size() - tail.size()) != tail) return false;
-  return path.size() == tail.size() || path[path.size() - tail.size() - 1] == '/';
-}
-
-}  // namespace
-
-int sourceFileIndex(const char* path) {
-  std::string_view p(path ? path : "");
-  for (std::size_t i = 0; i < kSourceFiles.size(); ++i) {
-    if (endsWithPath(p, kSourceFiles[i])) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-Place placeOf(const Where& where) {
-  int index = sourceFileIndex(where.file_name());
-  std::uint32_t line = where.line();
-  if (index < 0 || line > PLACE_MAX_LINE) {
-    index = 15;
+Place placeOf(int fileIndex, std::uint32_t line) {
+  if (fileIndex < 0 || fileIndex >= PLACE_UNLISTED || line > PLACE_MAX_LINE) {
+    fileIndex = PLACE_UNLISTED;
     line &= PLACE_MAX_LINE;
   }
-  return Place{PLACE_SEGMENT, static_cast<std::uint16_t>((static_cast<std::uint32_t>(index) << 12) | line)};
+  return Place{PLACE_SEGMENT,
+               static_cast<std::uint16_t>((static_cast<std::uint32_t>(fileIndex) << 12) | line)};
 }
 
 }  // namespace dorvanex

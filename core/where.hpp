@@ -32,12 +32,16 @@ struct Place {
 
 inline constexpr std::uint16_t PLACE_SEGMENT = 0x2B4C;
 inline constexpr std::uint32_t PLACE_MAX_LINE = 0x0FFF;
+// File indexes 0 to 14 name the files of a table; 15 every other place.
+inline constexpr int PLACE_UNLISTED = 15;
 
-// Never fails: a file missing from the table, or a line past PLACE_MAX_LINE,
-// still yields a place (file index 15); a test keeps the table complete.
-Place placeOf(const Where& where);
+// How a program names its source files: the index of a path in its file
+// table, or -1 for a file it does not list. The table is the program's, not
+// the services': the files are its own.
+using SourceFileIndex = int (*)(const char* path);
 
-// The file index of a source path (by its trailing "folder/name"), or -1.
-int sourceFileIndex(const char* path);
+// Never fails: a file index outside the table, or a line past
+// PLACE_MAX_LINE, still yields a place (index 15, the line's low twelve bits).
+Place placeOf(int fileIndex, std::uint32_t line);
 
 }  // namespace dorvanex

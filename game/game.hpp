@@ -10,6 +10,7 @@
 #include "core/program_end.hpp"
 #include "core/random.hpp"
 #include "game/checked_console.hpp"
+#include "game/report_sections.hpp"
 #include "game/session.hpp"
 #include "storage/record_file.hpp"
 
@@ -18,11 +19,6 @@ namespace dorvanex {
 // The tick's pause: the game's only clock, and so the speed of both pieces.
 inline constexpr Instant TICK_PAUSE = std::chrono::milliseconds(120);
 inline constexpr std::int16_t SCORE_BASE = 106;
-
-// Report sections: which part of the game was running when a failure came.
-inline constexpr std::uint16_t SECTION_START = 1;
-inline constexpr std::uint16_t SECTION_GAME = 2;
-inline constexpr std::uint16_t SECTION_CREDITS = 2100;
 
 class Game {
  public:

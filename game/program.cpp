@@ -10,7 +10,7 @@ namespace dorvanex {
 EndResult runDorvanex(Platform& platform, FileSystem& fileSystem) {
   Console console(platform);
   RecordFiles files(fileSystem);
-  ProgramEnds ends(console);
+  ProgramEnds ends(console, sourceFileIndex);
   files.registerCloseAllFiles(ends);
   ends.addConsoleRoutine([&console] { console.giveBack(); });
 

@@ -5,7 +5,7 @@
 #include "core/single.hpp"
 #include "core/text.hpp"
 #include "core/text_array.hpp"
-#include "game/map_record.hpp"
+#include "game/map_file.hpp"
 
 namespace dorvanex {
 

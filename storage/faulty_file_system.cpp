@@ -4,6 +4,8 @@
 
 namespace dorvanex {
 
+static_assert(static_cast<std::size_t>(FaultyFileSystem::Call::link) + 1 == FaultyFileSystem::CALL_KINDS);
+
 void FaultyFileSystem::failCall(Call call, int nth, int error) { faults_.push_back({call, nth, error, 0}); }
 
 void FaultyFileSystem::shortenCall(Call call, int nth, std::size_t bytes) {
@@ -68,6 +70,36 @@ FsResult FaultyFileSystem::truncate(int handle, std::uint64_t length) {
   const Fault* fault = next(Call::truncate);
   if (fault && fault->error) return FsResult::failed(fault->error);
   return target_.truncate(handle, length);
+}
+
+FsResult FaultyFileSystem::mode(int handle) {
+  const Fault* fault = next(Call::mode);
+  if (fault && fault->error) return FsResult::failed(fault->error);
+  return target_.mode(handle);
+}
+
+FsResult FaultyFileSystem::modeOf(const std::string& path) {
+  const Fault* fault = next(Call::modeOf);
+  if (fault && fault->error) return FsResult::failed(fault->error);
+  return target_.modeOf(path);
+}
+
+FsResult FaultyFileSystem::rename(const std::string& from, const std::string& to) {
+  const Fault* fault = next(Call::rename);
+  if (fault && fault->error) return FsResult::failed(fault->error);
+  return target_.rename(from, to);
+}
+
+FsResult FaultyFileSystem::remove(const std::string& path) {
+  const Fault* fault = next(Call::remove);
+  if (fault && fault->error) return FsResult::failed(fault->error);
+  return target_.remove(path);
+}
+
+FsResult FaultyFileSystem::link(const std::string& from, const std::string& to) {
+  const Fault* fault = next(Call::link);
+  if (fault && fault->error) return FsResult::failed(fault->error);
+  return target_.link(from, to);
 }
 
 }  // namespace dorvanex

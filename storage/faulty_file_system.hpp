@@ -1,6 +1,7 @@
 #pragma once
 // A FileSystem that forwards every call to another one and makes chosen
-// calls fail, so tests can reach each failure path of the record files.
+// calls fail, so tests can reach each failure path of the record files and
+// the map tool.
 // Calls of each kind are counted from 1 since construction; a fault names
 // a kind and a count. It also keeps a log of the opens, for tests that look
 // at which tries were made.
@@ -14,7 +15,22 @@ namespace dorvanex {
 
 class FaultyFileSystem final : public FileSystem {
  public:
-  enum class Call { open, close, seek, read, write, listDirectory, size, truncate };
+  enum class Call {
+    open,
+    close,
+    seek,
+    read,
+    write,
+    listDirectory,
+    size,
+    truncate,
+    mode,
+    modeOf,
+    rename,
+    remove,
+    link
+  };
+  static constexpr std::size_t CALL_KINDS = 13;
 
   struct OpenCall {
     std::string path;
@@ -43,6 +59,11 @@ class FaultyFileSystem final : public FileSystem {
   FsResult listDirectory(const std::string& path, std::vector<std::string>& names) override;
   FsResult size(int handle) override;
   FsResult truncate(int handle, std::uint64_t length) override;
+  FsResult mode(int handle) override;
+  FsResult modeOf(const std::string& path) override;
+  FsResult rename(const std::string& from, const std::string& to) override;
+  FsResult remove(const std::string& path) override;
+  FsResult link(const std::string& from, const std::string& to) override;
 
  private:
   struct Fault {
@@ -57,7 +78,7 @@ class FaultyFileSystem final : public FileSystem {
 
   FileSystem& target_;
   std::vector<Fault> faults_;
-  int counts_[8] = {};
+  int counts_[CALL_KINDS] = {};
   std::vector<OpenCall> opens_;
 };
 

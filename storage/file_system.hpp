@@ -1,8 +1,8 @@
 #pragma once
-// The few file calls the record files make, behind one small interface so a
-// test can put a fault-injecting wrapper between the record files and the
-// disk. No call throws: each hands back the operating system's errno, and
-// what a refusal means is decided by the record files alone.
+// The few file calls the record files and the map tool make, behind one
+// small interface so a test can put a fault-injecting wrapper between them
+// and the disk. No call throws: each hands back the operating system's
+// errno, and what a refusal means is decided by the caller alone.
 #include <fcntl.h>
 #include <sys/types.h>
 
@@ -46,6 +46,19 @@ class FileSystem {
   // The names in a directory, "." and ".." left out; for matching a file's
   // name without regard to case.
   virtual FsResult listDirectory(const std::string& path, std::vector<std::string>& names) = 0;
+
+  // The st_mode (type and permission bits) of an open file, and of the file
+  // a path names, links followed.
+  virtual FsResult mode(int handle) = 0;
+  virtual FsResult modeOf(const std::string& path) = 0;
+  // rename(2): to is replaced in one step, so a reader sees the old file or
+  // the new one, never a part of either.
+  virtual FsResult rename(const std::string& from, const std::string& to) = 0;
+  // unlink(2) of a file.
+  virtual FsResult remove(const std::string& path) = 0;
+  // link(2): to becomes a second name of the file from names. Unlike a
+  // rename it never replaces anything: EEXIST when to is taken.
+  virtual FsResult link(const std::string& from, const std::string& to) = 0;
 };
 
 // The real calls. Paths are resolved against a directory descriptor that the
@@ -64,6 +77,11 @@ class PosixFileSystem final : public FileSystem {
   FsResult size(int handle) override;
   FsResult truncate(int handle, std::uint64_t length) override;
   FsResult listDirectory(const std::string& path, std::vector<std::string>& names) override;
+  FsResult mode(int handle) override;
+  FsResult modeOf(const std::string& path) override;
+  FsResult rename(const std::string& from, const std::string& to) override;
+  FsResult remove(const std::string& path) override;
+  FsResult link(const std::string& from, const std::string& to) override;
 
  private:
   int directory_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "storage/file_system.hpp"
 
@@ -70,6 +71,33 @@ FsResult PosixFileSystem::truncate(int handle, std::uint64_t length) {
     if (::ftruncate(handle, static_cast<off_t>(length)) == 0) return FsResult{0, 0};
     if (errno != EINTR) return FsResult::failed(errno);
   }
+}
+
+FsResult PosixFileSystem::mode(int handle) {
+  struct stat status {};
+  if (::fstat(handle, &status) != 0) return FsResult::failed(errno);
+  return FsResult{static_cast<std::int64_t>(status.st_mode), 0};
+}
+
+FsResult PosixFileSystem::modeOf(const std::string& path) {
+  struct stat status {};
+  if (::fstatat(directory_, path.c_str(), &status, 0) != 0) return FsResult::failed(errno);
+  return FsResult{static_cast<std::int64_t>(status.st_mode), 0};
+}
+
+FsResult PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  if (::renameat(directory_, from.c_str(), directory_, to.c_str()) != 0) return FsResult::failed(errno);
+  return FsResult{0, 0};
+}
+
+FsResult PosixFileSystem::remove(const std::string& path) {
+  if (::unlinkat(directory_, path.c_str(), 0) != 0) return FsResult::failed(errno);
+  return FsResult{0, 0};
+}
+
+FsResult PosixFileSystem::link(const std::string& from, const std::string& to) {
+  if (::linkat(directory_, from.c_str(), directory_, to.c_str(), 0) != 0) return FsResult::failed(errno);
+  return FsResult{0, 0};
 }
 
 FsResult PosixFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {

@@ -10,8 +10,8 @@
 #include <ostream>
 
 #include "platform/cp437.hpp"
-#include "storage/file_system.hpp"
-#include "tools/map_files.hpp"
+#include "tools/map_tool.hpp"
+#include "tools/whole_files.hpp"
 
 namespace dorvanex::launcher {
 namespace {
@@ -70,13 +70,6 @@ bool isFolder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Whether anything is at path (a link counts, wherever it points); errno
-// tells why not.
-bool exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
 // A field as the game's screen shows it, trailing blanks dropped.
 template <std::size_t N>
 std::string shown(const FixedText<N>& field, bool utf8) {
@@ -100,8 +93,8 @@ std::string shippedMap(const std::string& maps, const std::string& name) {
 
 // One line for each shipped map: what the menu will show for it.
 int list(const std::string& maps, const std::vector<std::string>& names, const Surroundings& around,
-         std::ostream& out, std::ostream& err) {
-  constexpr std::size_t NAME_WIDTH = decltype(MapRecord::mapName)::SIZE;
+         FileSystem& files, std::ostream& out, std::ostream& err) {
+  constexpr std::size_t NAME_WIDTH = MAP_NAME_LENGTH;
   const std::string scoreHeading = "HIGH SCORE";
   const auto left = [](std::string text, std::size_t width) {
     text.resize(std::max(text.size(), width), ' ');
@@ -121,11 +114,11 @@ int list(const std::string& maps, const std::vector<std::string>& names, const S
     std::string path = shippedMap(maps, name);
     if (home) {
       const std::string own = mapFolder(*home, name) + "/" + MAP_FILE_NAME;
-      if (exists(own)) path = own;
+      if (files.modeOf(own).error != ENOENT) path = own;
     }
     maptool::MapFile file;
     std::string error;
-    if (!maptool::readMapFile(path, file, error)) {
+    if (!maptool::readMapFile(files, path, file, error)) {
       err << PROGRAM << ": " << error << "\n";
       status = 1;
       continue;
@@ -160,18 +153,15 @@ bool isShortName(std::string_view name) {
                      [&](char c) { return letterOrDigit(c) || c == '-' || c == '_'; });
 }
 
-std::vector<std::string> shippedMapNames(const std::string& folder) {
-  PosixFileSystem disk;
+std::vector<std::string> shippedMapNames(FileSystem& files, const std::string& folder) {
   std::vector<std::string> entries, names;
-  if (!disk.listDirectory(folder, entries).ok()) return names;
+  if (!files.listDirectory(folder, entries).ok()) return names;
   const std::string_view suffix = MAP_SUFFIX;
   for (const std::string& entry : entries) {
     if (entry.size() <= suffix.size() || !entry.ends_with(suffix)) continue;
     const std::string name = entry.substr(0, entry.size() - suffix.size());
-    struct stat info {};
-    if (isShortName(name) && ::stat((folder + "/" + entry).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-      names.push_back(name);
-    }
+    const FsResult mode = files.modeOf(folder + "/" + entry);
+    if (isShortName(name) && mode.ok() && S_ISREG(static_cast<mode_t>(mode.value))) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -209,7 +199,7 @@ bool makeFolders(const std::string& path, mode_t mode, std::string& error) {
 }
 
 LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surroundings& around,
-                            std::ostream& out, std::ostream& err) {
+                            FileSystem& files, std::ostream& out, std::ostream& err) {
   bool listing = false;
   std::string name = DEFAULT_MAP;
   if (!args.empty()) {
@@ -234,9 +224,9 @@ LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surround
                   "share/games/dorvanex/maps beside " +
                       around.programFolder);
   }
-  const std::vector<std::string> names = shippedMapNames(*maps);
+  const std::vector<std::string> names = shippedMapNames(files, *maps);
   if (names.empty()) return failed(err, "no maps in " + *maps);
-  if (listing) return {list(*maps, names, around, out, err), std::nullopt};
+  if (listing) return {list(*maps, names, around, files, out, err), std::nullopt};
   if (std::find(names.begin(), names.end(), name) == names.end()) {
     return failed(err, "there is no map called \"" + name + "\"; the maps are: " + joined(names), 2);
   }
@@ -251,12 +241,12 @@ LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surround
   // The first game on a map plays a fresh copy; every later one the same
   // copy, with its high score.
   const std::string own = folder + "/" + MAP_FILE_NAME;
-  if (!exists(own)) {
-    if (errno != ENOENT) return failed(err, own + ": " + std::strerror(errno));
+  if (const FsResult there = files.modeOf(own); !there.ok()) {
+    if (there.error != ENOENT) return failed(err, own + ": " + std::strerror(there.error));
     maptool::MapFile shipped;
     bool existed = false;
-    if (!maptool::readMapFile(shippedMap(*maps, name), shipped, error) ||
-        !maptool::createFileWhole(own, shipped.bytes, existed, error)) {
+    if (!maptool::readMapFile(files, shippedMap(*maps, name), shipped, error) ||
+        !maptool::createFile(files, own, shipped.bytes, existed, error)) {
       return failed(err, error);
     }
   }

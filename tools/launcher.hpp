@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/file_system.hpp"
+
 namespace dorvanex::launcher {
 
 // What the launcher finds around it when it starts.
@@ -34,12 +36,12 @@ struct LauncherOutcome {
   std::optional<GameStart> start;
 };
 
-// The whole launcher but the start itself: args without the program's name.
-// Exit status 0 for --help and --list, 1 when the maps, the folder or the
-// player's map cannot be found or made, 2 for an unknown map or a command
-// line it does not understand.
+// The whole launcher but the start itself: args without the program's name;
+// the maps are read and copied through files. Exit status 0 for --help and --list, 1 when the maps, the
+// folder or the player's map cannot be found or made, 2 for an unknown map or a command line it does not
+// understand.
 LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surroundings& around,
-                            std::ostream& out, std::ostream& err);
+                            FileSystem& files, std::ostream& out, std::ostream& err);
 
 // The shipped maps beside the program: share/dorvanex/maps under the
 // install prefix, or share/games/dorvanex/maps where a package puts them.
@@ -48,7 +50,7 @@ std::optional<std::string> shippedMapsFolder(const std::string& programFolder);
 // The short names of the maps in a folder (NAME for NAME.map), sorted. Only
 // names of letters, digits, "-" and "_" that start with a letter or digit
 // count, so a name is always one plain folder name.
-std::vector<std::string> shippedMapNames(const std::string& folder);
+std::vector<std::string> shippedMapNames(FileSystem& files, const std::string& folder);
 bool isShortName(std::string_view name);
 
 // ${XDG_DATA_HOME:-$HOME/.local/share}, as the XDG base directory rules

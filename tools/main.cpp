@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "storage/file_system.hpp"
 #include "tools/map_tool.hpp"
 
 int main(int argc, char** argv) {
   try {
-    return dorvanex::maptool::runMapTool(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+    dorvanex::PosixFileSystem files;
+    return dorvanex::maptool::runMapTool(std::vector<std::string>(argv + 1, argv + argc), files, std::cout,
                                          std::cerr);
   } catch (const std::exception& error) {
     std::cerr << "dorvanex-map: " << error.what() << "\n";

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/map_text.hpp"
 #include "tools/map_tool.hpp"
 
 namespace dorvanex::maptool {
@@ -11,14 +12,6 @@ namespace {
 
 constexpr std::uint8_t WALL = '#';
 constexpr std::uint8_t DOT = '.';
-
-bool printable(std::uint8_t byte) { return byte >= 32 && byte <= 126; }
-
-std::string hexByte(std::uint8_t byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", byte);
-  return text;
-}
 
 std::string cellName(int row, int col) {
   return "row " + std::to_string(row) + ", column " + std::to_string(col);
@@ -38,26 +31,48 @@ class Maze {
   const MapRecord& record_;
 };
 
-template <std::size_t N>
-void fieldProblems(const FixedText<N>& field, const char* what, const char* holds,
-                   std::vector<std::string>& problems) {
-  int odd = 0;
+// How many of a kind of fault, and where the first is.
+struct Tally {
+  int count = 0;
   std::string first;
-  for (std::size_t i = 0; i < N; ++i) {
-    const std::uint8_t byte = field.bytes()[i];
-    if (printable(byte)) continue;
-    if (odd++ == 0) first = hexByte(byte) + " at position " + std::to_string(i + 1);
+
+  void add(const std::string& where) {
+    if (count++ == 0) first = where;
   }
-  if (odd > 0) {
-    problems.push_back(std::string("the ") + what + " " + holds + " " + std::to_string(odd) +
-                       (odd == 1 ? " byte that is" : " bytes that are") + " not printable, the first " +
-                       first);
+};
+
+using Problems = std::vector<std::string>;
+
+void sizeProblems(std::uint64_t size, Problems& problems) {
+  if (size < MAP_RECORD_LENGTH) {
+    problems.push_back(
+        "the file is " + std::to_string(size) +
+        " bytes long, shorter than one record of 347: the game reads the missing bytes as zeros");
+  } else if (size > MAP_RECORD_LENGTH) {
+    problems.push_back("the file is " + std::to_string(size) +
+                       " bytes long, longer than one record of 347: the game never reads the bytes after it");
+  }
+}
+
+void borderProblems(const Maze& maze, Problems& problems) {
+  Tally gaps;
+  for (int row = 1; row <= MAZE_ROWS; ++row) {
+    for (int col = 1; col <= MAZE_COLUMNS; ++col) {
+      const bool border = row == 1 || row == MAZE_ROWS || col == 1 || col == MAZE_COLUMNS;
+      if (border && maze.at(row, col) != WALL) gaps.add(cellName(row, col));
+    }
+  }
+  if (gaps.count > 0) {
+    problems.push_back(
+        "the border is not closed: " + std::to_string(gaps.count) +
+        (gaps.count == 1 ? " border cell is not a wall, " : " border cells are not walls, the first ") +
+        "at " + gaps.first);
   }
 }
 
 // A start cell outside the maze or on a wall; true when it is a cell the
 // game can stand on.
-bool startProblems(int row, int col, const Maze& maze, const char* who, std::vector<std::string>& problems) {
+bool startProblems(int row, int col, const Maze& maze, const char* who, Problems& problems) {
   if (!insideMaze(row, col)) {
     problems.push_back(std::string("the ") + who + "'s start (" + cellName(row, col) +
                        ") is outside the maze");
@@ -68,6 +83,30 @@ bool startProblems(int row, int col, const Maze& maze, const char* who, std::vec
     return false;
   }
   return true;
+}
+
+// Both start cells; true when the player's is one the game can stand on.
+bool startCellProblems(const MapRecord& record, const Maze& maze, Problems& problems) {
+  const bool playerStands =
+      startProblems(record.playerStartRow, record.playerStartCol, maze, "player", problems);
+  const bool chaserStands =
+      startProblems(record.chaserStartRow, record.chaserStartCol, maze, "chaser", problems);
+  if (playerStands && chaserStands && record.playerStartRow == record.chaserStartRow &&
+      record.playerStartCol == record.chaserStartCol) {
+    problems.push_back("the player and the chaser start on the same cell (" +
+                       cellName(record.playerStartRow, record.playerStartCol) +
+                       "): every game is lost at once");
+  }
+  return playerStands;
+}
+
+void dotCountProblems(const MapRecord& record, Problems& problems) {
+  const int dots = countDots(record);
+  if (record.dotCount != dots) {
+    problems.push_back(
+        "the dot count is " + std::to_string(record.dotCount) + " but the maze has " + std::to_string(dots) +
+        " dots: " + (record.dotCount < dots ? "a game is won with dots still to eat" : "no game can be won"));
+  }
 }
 
 // The cells the player can walk to from (row, col) inside the maze.
@@ -90,6 +129,36 @@ std::array<std::array<bool, MAZE_COLUMNS + 2>, MAZE_ROWS + 2> reachable(const Ma
   return seen;
 }
 
+void unreachableDotProblems(const MapRecord& record, const Maze& maze, Problems& problems) {
+  const auto seen = reachable(maze, record.playerStartRow, record.playerStartCol);
+  Tally lost;
+  for (int row = 1; row <= MAZE_ROWS; ++row) {
+    for (int col = 1; col <= MAZE_COLUMNS; ++col) {
+      if (maze.at(row, col) == DOT && !seen[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]) {
+        lost.add(cellName(row, col));
+      }
+    }
+  }
+  if (lost.count > 0) {
+    problems.push_back(std::to_string(lost.count) + (lost.count == 1 ? " dot" : " dots") +
+                       " cannot be reached from the player's start, the first at " + lost.first);
+  }
+}
+
+template <std::size_t N>
+void fieldProblems(const FixedText<N>& field, const char* what, const char* holds, Problems& problems) {
+  Tally odd;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::uint8_t byte = field.bytes()[i];
+    if (!isPrintable(byte)) odd.add(hexByte(byte) + " at position " + std::to_string(i + 1));
+  }
+  if (odd.count > 0) {
+    problems.push_back(std::string("the ") + what + " " + holds + " " + std::to_string(odd.count) +
+                       (odd.count == 1 ? " byte that is" : " bytes that are") + " not printable, the first " +
+                       odd.first);
+  }
+}
+
 // A field between quotes, odd bytes as \xHH.
 template <std::size_t N>
 std::string quoted(const FixedText<N>& field) {
@@ -98,87 +167,59 @@ std::string quoted(const FixedText<N>& field) {
     if (byte == '"' || byte == '\\') {
       text += '\\';
       text += static_cast<char>(byte);
-    } else if (printable(byte)) {
+    } else if (isPrintable(byte)) {
       text += static_cast<char>(byte);
     } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      text += escape;
+      text += "\\x" + hexDigits(byte);
     }
   }
   return text + "\"";
 }
 
+// The maze with its column numbers, odd bytes as "?" and listed below it.
+std::string mazePicture(const Maze& maze) {
+  std::string text = "maze                   1         2         3\n";
+  text += "              123456789012345678901234567890\n";
+  std::vector<std::string> odd;
+  for (int row = 1; row <= MAZE_ROWS; ++row) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%12d  ", row);
+    text += label;
+    for (int col = 1; col <= MAZE_COLUMNS; ++col) {
+      const std::uint8_t cell = maze.at(row, col);
+      if (isPrintable(cell)) {
+        text += static_cast<char>(cell);
+      } else {
+        text += '?';
+        odd.push_back(cellName(row, col) + " holds " + hexByte(cell));
+      }
+    }
+    text += "\n";
+  }
+  if (odd.empty()) return text;
+  text += "odd bytes, shown as ? above:";
+  for (std::size_t i = 0; i < odd.size(); ++i) {
+    if (i == 8) {
+      text += "\n  and " + std::to_string(odd.size() - i) + " more";
+      break;
+    }
+    text += "\n  " + odd[i];
+  }
+  return text + "\n";
+}
+
 }  // namespace
 
 std::vector<std::string> mapProblems(const MapFile& file) {
-  std::vector<std::string> problems;
-  if (file.size < MAP_RECORD_LENGTH) {
-    problems.push_back(
-        "the file is " + std::to_string(file.size) +
-        " bytes long, shorter than one record of 347: the game reads the missing bytes as zeros");
-  } else if (file.size > MAP_RECORD_LENGTH) {
-    problems.push_back("the file is " + std::to_string(file.size) +
-                       " bytes long, longer than one record of 347: the game never reads the bytes after it");
-  }
-
+  // In the order a map author meets them: the file, the maze, the fields.
+  Problems problems;
+  sizeProblems(file.size, problems);
   const MapRecord record = decodeMapRecord(file.bytes);
   const Maze maze(record);
-
-  int gaps = 0;
-  std::string firstGap;
-  for (int row = 1; row <= MAZE_ROWS; ++row) {
-    for (int col = 1; col <= MAZE_COLUMNS; ++col) {
-      const bool border = row == 1 || row == MAZE_ROWS || col == 1 || col == MAZE_COLUMNS;
-      if (border && maze.at(row, col) != WALL && gaps++ == 0) firstGap = cellName(row, col);
-    }
-  }
-  if (gaps > 0) {
-    problems.push_back(
-        "the border is not closed: " + std::to_string(gaps) +
-        (gaps == 1 ? " border cell is not a wall, " : " border cells are not walls, the first ") + "at " +
-        firstGap);
-  }
-
-  const bool playerStands =
-      startProblems(record.playerStartRow, record.playerStartCol, maze, "player", problems);
-  const bool chaserStands =
-      startProblems(record.chaserStartRow, record.chaserStartCol, maze, "chaser", problems);
-  if (playerStands && chaserStands && record.playerStartRow == record.chaserStartRow &&
-      record.playerStartCol == record.chaserStartCol) {
-    problems.push_back("the player and the chaser start on the same cell (" +
-                       cellName(record.playerStartRow, record.playerStartCol) +
-                       "): every game is lost at once");
-  }
-
-  int dots = 0;
-  for (int row = 1; row <= MAZE_ROWS; ++row) {
-    for (int col = 1; col <= MAZE_COLUMNS; ++col) dots += maze.at(row, col) == DOT;
-  }
-  if (record.dotCount != dots) {
-    problems.push_back(
-        "the dot count is " + std::to_string(record.dotCount) + " but the maze has " + std::to_string(dots) +
-        " dots: " + (record.dotCount < dots ? "a game is won with dots still to eat" : "no game can be won"));
-  }
-
-  if (playerStands) {
-    const auto seen = reachable(maze, record.playerStartRow, record.playerStartCol);
-    int lost = 0;
-    std::string firstLost;
-    for (int row = 1; row <= MAZE_ROWS; ++row) {
-      for (int col = 1; col <= MAZE_COLUMNS; ++col) {
-        if (maze.at(row, col) == DOT && !seen[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] &&
-            lost++ == 0) {
-          firstLost = cellName(row, col);
-        }
-      }
-    }
-    if (lost > 0) {
-      problems.push_back(std::to_string(lost) + (lost == 1 ? " dot" : " dots") +
-                         " cannot be reached from the player's start, the first at " + firstLost);
-    }
-  }
-
+  borderProblems(maze, problems);
+  const bool playerStands = startCellProblems(record, maze, problems);
+  dotCountProblems(record, problems);
+  if (playerStands) unreachableDotProblems(record, maze, problems);
   fieldProblems(record.mapName, "name", "holds", problems);
   fieldProblems(record.highScoreInitials, "initials", "hold", problems);
   return problems;
@@ -199,45 +240,11 @@ std::string describeMap(const MapFile& file) {
   line("name", quoted(record.mapName));
   line("high score", std::to_string(record.highScore));
   line("initials", quoted(record.highScoreInitials));
-  int dots = 0;
-  for (const auto& row : record.storedRows) {
-    for (const std::uint8_t cell : row.bytes()) dots += cell == DOT;
-  }
-  line("dot count", std::to_string(record.dotCount) + " (the maze has " + std::to_string(dots) + ")");
+  line("dot count",
+       std::to_string(record.dotCount) + " (the maze has " + std::to_string(countDots(record)) + ")");
   line("player start", cellName(record.playerStartRow, record.playerStartCol));
   line("chaser start", cellName(record.chaserStartRow, record.chaserStartCol));
-
-  text += "maze                   1         2         3\n";
-  text += "              123456789012345678901234567890\n";
-  std::vector<std::string> odd;
-  for (int row = 1; row <= MAZE_ROWS; ++row) {
-    char label[16];
-    std::snprintf(label, sizeof label, "%12d  ", row);
-    text += label;
-    for (int col = 1; col <= MAZE_COLUMNS; ++col) {
-      const std::uint8_t cell =
-          record.storedRows[static_cast<std::size_t>(row - 1)].bytes()[static_cast<std::size_t>(col - 1)];
-      if (printable(cell)) {
-        text += static_cast<char>(cell);
-      } else {
-        text += '?';
-        odd.push_back(cellName(row, col) + " holds " + hexByte(cell));
-      }
-    }
-    text += "\n";
-  }
-  if (!odd.empty()) {
-    text += "odd bytes, shown as ? above:";
-    for (std::size_t i = 0; i < odd.size(); ++i) {
-      if (i == 8) {
-        text += "\n  and " + std::to_string(odd.size() - i) + " more";
-        break;
-      }
-      text += "\n  " + odd[i];
-    }
-    text += "\n";
-  }
-  return text;
+  return text + mazePicture(Maze(record));
 }
 
 }  // namespace dorvanex::maptool

@@ -15,9 +15,10 @@
 // it is). dot-count is counted from the rows unless the source gives it.
 // In the name and the initials, \xHH stands for any byte and \\ for "\".
 #include <charconv>
-#include <cstdio>
 #include <map>
+#include <vector>
 
+#include "tools/map_text.hpp"
 #include "tools/map_tool.hpp"
 
 namespace dorvanex::maptool {
@@ -32,12 +33,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-std::string hexByte(unsigned char byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", byte);
-  return text;
 }
 
 std::optional<std::int16_t> parseInteger(std::string_view text) {
@@ -82,6 +77,21 @@ std::string fieldValue(std::string_view text, std::size_t width, const char* wha
   return bytes;
 }
 
+// The source's lines, without their line ends; no line after a last "\n".
+std::vector<std::string_view> splitLines(std::string_view source) {
+  std::vector<std::string_view> lines;
+  for (std::size_t from = 0; from <= source.size();) {
+    std::size_t end = source.find('\n', from);
+    if (end == std::string_view::npos) end = source.size();
+    std::string_view line = source.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    from = end + 1;
+  }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
 struct StartCell {
   std::int16_t row = 0;
   std::int16_t col = 0;
@@ -97,140 +107,153 @@ void markStart(StartCell& cell, const char* who, int row, int col, int line) {
   cell = {static_cast<std::int16_t>(row), static_cast<std::int16_t>(col), true, line};
 }
 
-MapRecord parse(std::string_view source) {
-  std::vector<std::string_view> lines;
-  for (std::size_t from = 0; from <= source.size();) {
-    std::size_t end = source.find('\n', from);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view line = source.substr(from, end - from);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    from = end + 1;
+// Reads a source line by line; every fault is thrown as a Fault.
+class SourceParser {
+ public:
+  SourceParser() {
+    assignFixedText(record_.highScoreInitials, Text());  // no initials: blanks, as the game stores them
   }
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
 
-  MapRecord record;
-  assignFixedText(record.highScoreInitials, Text());  // no initials: blanks, as the game stores them
-  std::map<std::string, int> seen;                    // key -> line
-  StartCell player, chaser;
-  std::optional<std::int16_t> dotCount;
-  int mazeLine = 0;
-  int rows = 0;
+  void line(int number, std::string_view raw) {
+    checkCharacters(number, raw);
+    if (inMaze()) {
+      mazeRow(number, raw);
+      return;
+    }
+    const std::string_view text = trim(raw);
+    if (text.empty() || text.front() == ';') return;
+    if (mazeLine_ > 0) throw Fault{number, "text after the ten maze rows"};
+    if (text == "maze:") {
+      mazeLine_ = number;
+      return;
+    }
+    keyLine(number, text);
+  }
 
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    const int number = static_cast<int>(index) + 1;
-    const std::string_view raw = lines[index];
+  MapRecord finish() {
+    if (!seen_.contains("name")) throw Fault{0, "no name: add a line \"name: ...\""};
+    if (mazeLine_ == 0) throw Fault{0, "no maze: add a line \"maze:\" followed by the ten rows"};
+    if (rows_ < MAZE_ROWS) {
+      throw Fault{mazeLine_, "the maze has " + std::to_string(rows_) + " rows; it needs exactly 10"};
+    }
+    if (!player_.given) {
+      throw Fault{0,
+                  "no start cell for the player: mark it with C (on a blank) or c (on a dot), or add "
+                  "\"player: ROW COL\""};
+    }
+    if (!chaser_.given) {
+      throw Fault{0,
+                  "no start cell for the chaser: mark it with G (on a blank) or g (on a dot), or add "
+                  "\"chaser: ROW COL\""};
+    }
+    record_.playerStartRow = player_.row;
+    record_.playerStartCol = player_.col;
+    record_.chaserStartRow = chaser_.row;
+    record_.chaserStartCol = chaser_.col;
+    record_.dotCount = dotCount_ ? *dotCount_ : static_cast<std::int16_t>(countDots(record_));
+    return record_;
+  }
+
+ private:
+  bool inMaze() const { return mazeLine_ > 0 && rows_ < MAZE_ROWS; }
+
+  // Plain ASCII only, and no tab where a tab would stand for cells.
+  void checkCharacters(int number, std::string_view raw) const {
     for (std::size_t c = 0; c < raw.size(); ++c) {
-      const auto byte = static_cast<unsigned char>(raw[c]);
-      const bool inRow = mazeLine > 0 && rows < MAZE_ROWS;
-      if (byte == '\t' && inRow) {
+      const auto byte = static_cast<std::uint8_t>(raw[c]);
+      if (byte == '\t' && inMaze()) {
         throw Fault{number,
                     "column " + std::to_string(c + 1) + ": a tab in a maze row; write one blank per cell"};
       }
-      if ((byte < 32 && byte != '\t') || byte > 126) {
+      if (!isPrintable(byte) && byte != '\t') {
         throw Fault{number, "column " + std::to_string(c + 1) + ": byte " + hexByte(byte) +
                                 " is not plain ASCII text (in the name or the initials, write \\xHH)"};
       }
     }
+  }
 
-    if (mazeLine > 0 && rows < MAZE_ROWS) {
-      if (raw.size() != static_cast<std::size_t>(MAZE_COLUMNS)) {
-        throw Fault{number, "maze row " + std::to_string(rows + 1) + " has " + std::to_string(raw.size()) +
-                                " characters; every row has exactly 30"};
-      }
-      const auto stored = record.storedRows[static_cast<std::size_t>(rows)].bytes();
-      for (int col = 0; col < MAZE_COLUMNS; ++col) {
-        char cell = raw[static_cast<std::size_t>(col)];
-        if (cell == 'C' || cell == 'c') markStart(player, "player", rows + 1, col + 1, number);
-        if (cell == 'G' || cell == 'g') markStart(chaser, "chaser", rows + 1, col + 1, number);
-        if (cell == 'C' || cell == 'G') cell = ' ';
-        if (cell == 'c' || cell == 'g') cell = '.';
-        stored[static_cast<std::size_t>(col)] = static_cast<std::uint8_t>(cell);
-      }
-      ++rows;
-      continue;
+  // One of the ten rows; the start marks become the cells under them.
+  void mazeRow(int number, std::string_view raw) {
+    if (raw.size() != static_cast<std::size_t>(MAZE_COLUMNS)) {
+      throw Fault{number, "maze row " + std::to_string(rows_ + 1) + " has " + std::to_string(raw.size()) +
+                              " characters; every row has exactly 30"};
     }
+    const auto stored = record_.storedRows[static_cast<std::size_t>(rows_)].bytes();
+    for (int col = 0; col < MAZE_COLUMNS; ++col) {
+      char cell = raw[static_cast<std::size_t>(col)];
+      if (cell == 'C' || cell == 'c') markStart(player_, "player", rows_ + 1, col + 1, number);
+      if (cell == 'G' || cell == 'g') markStart(chaser_, "chaser", rows_ + 1, col + 1, number);
+      if (cell == 'C' || cell == 'G') cell = ' ';
+      if (cell == 'c' || cell == 'g') cell = '.';
+      stored[static_cast<std::size_t>(col)] = static_cast<std::uint8_t>(cell);
+    }
+    ++rows_;
+  }
 
-    const std::string_view line = trim(raw);
-    if (line.empty() || line.front() == ';') continue;
-    if (mazeLine > 0) throw Fault{number, "text after the ten maze rows"};
-    if (line == "maze:") {
-      mazeLine = number;
-      continue;
-    }
-    const std::size_t colon = line.find(':');
+  // "key: value", each key at most once.
+  void keyLine(int number, std::string_view text) {
+    const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
-      throw Fault{number, "expected \"key: value\" or \"maze:\", found \"" + std::string(line) + "\""};
+      throw Fault{number, "expected \"key: value\" or \"maze:\", found \"" + std::string(text) + "\""};
     }
-    const std::string key(trim(line.substr(0, colon)));
-    const std::string_view value = trim(line.substr(colon + 1));
-    if (const auto earlier = seen.find(key); earlier != seen.end()) {
+    const std::string key(trim(text.substr(0, colon)));
+    const std::string_view value = trim(text.substr(colon + 1));
+    if (const auto earlier = seen_.find(key); earlier != seen_.end()) {
       throw Fault{number, "\"" + key + "\" again (first on line " + std::to_string(earlier->second) + ")"};
     }
-    seen[key] = number;
+    seen_[key] = number;
+    setKey(number, key, value);
+  }
 
+  void setKey(int number, const std::string& key, std::string_view value) {
     if (key == "name") {
-      assignFixedText(record.mapName, Text(fieldValue(value, 30, "name", number)));
+      assignFixedText(record_.mapName, Text(fieldValue(value, MAP_NAME_LENGTH, "name", number)));
     } else if (key == "initials") {
-      assignFixedText(record.highScoreInitials, Text(fieldValue(value, 5, "initials", number)));
+      assignFixedText(record_.highScoreInitials,
+                      Text(fieldValue(value, INITIALS_LENGTH, "initials", number)));
     } else if (key == "high-score" || key == "dot-count") {
       const auto parsed = parseInteger(value);
       if (!parsed) throw Fault{number, key + " must be a whole number from -32768 to 32767"};
       if (key == "high-score") {
-        record.highScore = *parsed;
+        record_.highScore = *parsed;
       } else {
-        dotCount = *parsed;
+        dotCount_ = *parsed;
       }
     } else if (key == "player" || key == "chaser") {
-      const std::size_t blank = value.find_first_of(" \t");
-      const auto row = blank == std::string_view::npos ? std::nullopt : parseInteger(value.substr(0, blank));
-      const auto col =
-          blank == std::string_view::npos ? std::nullopt : parseInteger(trim(value.substr(blank)));
-      if (!row || !col) throw Fault{number, key + " takes a row and a column: \"" + key + ": 2 5\""};
-      markStart(key == "player" ? player : chaser, key.c_str(), *row, *col, number);
+      startKey(number, key, value);
     } else {
       throw Fault{number, "unknown key \"" + key +
                               "\" (known: name, high-score, initials, dot-count, player, chaser)"};
     }
   }
 
-  if (!seen.contains("name")) throw Fault{0, "no name: add a line \"name: ...\""};
-  if (mazeLine == 0) throw Fault{0, "no maze: add a line \"maze:\" followed by the ten rows"};
-  if (rows < MAZE_ROWS) {
-    throw Fault{mazeLine, "the maze has " + std::to_string(rows) + " rows; it needs exactly 10"};
+  // "player: ROW COL" or "chaser: ROW COL".
+  void startKey(int number, const std::string& key, std::string_view value) {
+    const std::size_t blank = value.find_first_of(" \t");
+    const auto row = blank == std::string_view::npos ? std::nullopt : parseInteger(value.substr(0, blank));
+    const auto col = blank == std::string_view::npos ? std::nullopt : parseInteger(trim(value.substr(blank)));
+    if (!row || !col) throw Fault{number, key + " takes a row and a column: \"" + key + ": 2 5\""};
+    markStart(key == "player" ? player_ : chaser_, key.c_str(), *row, *col, number);
   }
-  if (!player.given) {
-    throw Fault{0,
-                "no start cell for the player: mark it with C (on a blank) or c (on a dot), or add "
-                "\"player: ROW COL\""};
-  }
-  if (!chaser.given) {
-    throw Fault{0,
-                "no start cell for the chaser: mark it with G (on a blank) or g (on a dot), or add "
-                "\"chaser: ROW COL\""};
-  }
-  record.playerStartRow = player.row;
-  record.playerStartCol = player.col;
-  record.chaserStartRow = chaser.row;
-  record.chaserStartCol = chaser.col;
 
-  if (dotCount) {
-    record.dotCount = *dotCount;
-  } else {
-    int dots = 0;
-    for (const auto& row : record.storedRows) {
-      for (const std::uint8_t cell : row.bytes()) dots += cell == '.';
-    }
-    record.dotCount = static_cast<std::int16_t>(dots);
-  }
-  return record;
-}
+  MapRecord record_;
+  std::map<std::string, int> seen_;  // key -> line
+  StartCell player_;
+  StartCell chaser_;
+  std::optional<std::int16_t> dotCount_;
+  int mazeLine_ = 0;  // the line of "maze:", 0 before it
+  int rows_ = 0;      // maze rows read so far
+};
 
 }  // namespace
 
 ParsedSource parseMapSource(std::string_view source) {
   try {
-    return ParsedSource{parse(source), 0, ""};
+    SourceParser parser;
+    const std::vector<std::string_view> lines = splitLines(source);
+    for (std::size_t index = 0; index < lines.size(); ++index)
+      parser.line(static_cast<int>(index) + 1, lines[index]);
+    return ParsedSource{parser.finish(), 0, ""};
   } catch (const Fault& fault) {
     return ParsedSource{std::nullopt, fault.line, fault.message};
   }

@@ -1,14 +1,17 @@
-// The map tool's commands.
+// The map tool's commands and its files.
 #include "tools/map_tool.hpp"
 
+#include <algorithm>
 #include <ostream>
+
+#include "tools/whole_files.hpp"
 
 namespace dorvanex::maptool {
 namespace {
 
 constexpr const char* PROGRAM = "dorvanex-map";
 // Far more than any map source; a bigger file is surely something else.
-constexpr off_t SOURCE_LIMIT = 1 << 20;
+constexpr std::size_t SOURCE_LIMIT = 1 << 20;
 
 constexpr const char* USAGE =
     "usage: dorvanex-map build SOURCE.txt -o FILE   make a map file from a text source\n"
@@ -19,7 +22,8 @@ constexpr const char* USAGE =
 constexpr const char* BUILD_HELP =
     "usage: dorvanex-map build SOURCE.txt -o FILE\n"
     "Makes a map file (one record of 347 bytes) from a text source. FILE is\n"
-    "replaced whole, or left as it was when anything fails.\n"
+    "replaced whole, keeping its permissions, or left as it was when anything\n"
+    "fails.\n"
     "\n"
     "The source, line by line:\n"
     "  ; a comment (also an empty line)\n"
@@ -63,7 +67,7 @@ int usageError(std::ostream& err, const std::string& message) {
   return 2;
 }
 
-int build(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int build(const std::vector<std::string>& args, FileSystem& files, std::ostream& out, std::ostream& err) {
   std::string source, output;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (isHelp(args[i])) {
@@ -85,24 +89,24 @@ int build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   if (source.empty()) return usageError(err, "build: no source file");
   if (output.empty()) return usageError(err, "build: no output file (-o FILE)");
 
-  std::string text, error;
-  std::uint64_t size = 0;
-  if (!readRegularFile(source, SOURCE_LIMIT + 1, text, size, error)) {
+  FileBytes text;
+  std::string error;
+  if (!readRegularFile(files, source, SOURCE_LIMIT + 1, text, error)) {
     err << PROGRAM << ": " << error << "\n";
     return 1;
   }
-  if (size > static_cast<std::uint64_t>(SOURCE_LIMIT)) {
+  if (text.size > SOURCE_LIMIT) {
     err << PROGRAM << ": " << source << ": too large for a map source\n";
     return 1;
   }
-  const ParsedSource parsed = parseMapSource(text);
+  const ParsedSource parsed = parseMapSource(std::string(text.bytes.begin(), text.bytes.end()));
   if (!parsed.record) {
     err << PROGRAM << ": " << source << ":" << (parsed.line > 0 ? std::to_string(parsed.line) + ":" : "")
         << " " << parsed.error << "\n";
     return 1;
   }
   const MapRecordBytes bytes = encodeMapRecord(*parsed.record);
-  if (!writeFileWhole(output, bytes, error)) {
+  if (!replaceFile(files, output, bytes, error)) {
     err << PROGRAM << ": " << error << "\n";
     return 1;
   }
@@ -113,7 +117,8 @@ int build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 }
 
 // show and check: one file each.
-int showOrCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int showOrCheck(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
+                std::ostream& err) {
   const bool check = args[0] == "check";
   std::string path;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -131,7 +136,7 @@ int showOrCheck(const std::vector<std::string>& args, std::ostream& out, std::os
 
   MapFile file;
   std::string error;
-  if (!readMapFile(path, file, error)) {
+  if (!readMapFile(files, path, file, error)) {
     err << PROGRAM << ": " << error << "\n";
     return 1;
   }
@@ -147,14 +152,24 @@ int showOrCheck(const std::vector<std::string>& args, std::ostream& out, std::os
 
 }  // namespace
 
-int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+bool readMapFile(FileSystem& files, const std::string& path, MapFile& file, std::string& error) {
+  FileBytes read;
+  if (!readRegularFile(files, path, MAP_RECORD_LENGTH, read, error)) return false;
+  file.bytes.fill(0);
+  std::copy(read.bytes.begin(), read.bytes.end(), file.bytes.begin());
+  file.size = read.size;
+  return true;
+}
+
+int runMapTool(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
+               std::ostream& err) {
   if (args.empty()) return usageError(err, "no command");
   if (isHelp(args[0]) || args[0] == "help") {
     out << USAGE;
     return 0;
   }
-  if (args[0] == "build") return build(args, out, err);
-  if (args[0] == "show" || args[0] == "check") return showOrCheck(args, out, err);
+  if (args[0] == "build") return build(args, files, out, err);
+  if (args[0] == "show" || args[0] == "check") return showOrCheck(args, files, out, err);
   return usageError(err, "unknown command \"" + args[0] + "\"");
 }
 

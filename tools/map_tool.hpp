@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/map_record.hpp"
-#include "tools/map_files.hpp"
+#include "map_format/map_record.hpp"
+#include "storage/file_system.hpp"
 
 namespace dorvanex::maptool {
 
@@ -24,6 +24,16 @@ struct ParsedSource {
 
 ParsedSource parseMapSource(std::string_view source);
 
+// A map file as the game sees it: its first 347 bytes, the missing ones as
+// zeros, and how long the file really is.
+struct MapFile {
+  MapRecordBytes bytes{};
+  std::uint64_t size = 0;
+};
+
+// Reads a map file; false, with "PATH: reason" in error, when it cannot.
+bool readMapFile(FileSystem& files, const std::string& path, MapFile& file, std::string& error);
+
 // Everything about the file that would spoil a game, one sentence each;
 // empty for a good map.
 std::vector<std::string> mapProblems(const MapFile& file);
@@ -31,9 +41,10 @@ std::vector<std::string> mapProblems(const MapFile& file);
 // Every field and the maze, with bytes outside printable ASCII made visible.
 std::string describeMap(const MapFile& file);
 
-// The whole tool: args without the program's name. Exit status 0 when all
-// went well, 1 when check found problems or a file could not be made or
-// read, 2 for a command line it does not understand.
-int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The whole tool: args without the program's name; every file it reads or
+// writes goes through files. Exit status 0 when all went well, 1 when check
+// found problems or a file could not be made or read, 2 for a command line
+// it does not understand.
+int runMapTool(const std::vector<std::string>& args, FileSystem& files, std::ostream& out, std::ostream& err);
 
 }  // namespace dorvanex::maptool

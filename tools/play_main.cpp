@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "storage/file_system.hpp"
 #include "tools/launcher.hpp"
 
 namespace {
@@ -44,8 +45,9 @@ int main(int argc, char** argv) {
     const Surroundings around{folder.empty() ? "/" : folder, environment("XDG_DATA_HOME"),
                               environment("HOME"), dorvanex::localeIsUtf8()};
 
+    dorvanex::PosixFileSystem files;
     const LauncherOutcome outcome =
-        runLauncher(std::vector<std::string>(argv + 1, argv + argc), around, std::cout, std::cerr);
+        runLauncher(std::vector<std::string>(argv + 1, argv + argc), around, files, std::cout, std::cerr);
     std::cout.flush();
     if (!outcome.start) return outcome.exitStatus;
     if (::chdir(outcome.start->folder.c_str()) != 0) {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
+#include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "core/failure.hpp"
 #include "core/program_end.hpp"
@@ -40,28 +38,30 @@ TEST(Failure, ReportLine) {
 }
 
 TEST(Failure, FatalErrorCarriesTheCallersPlace) {
-  const Where first = Where::current();
-  const Where second = Where::current();
-  EXPECT_NE(placeOf(first).offset, placeOf(second).offset);
   try {
     fatalError(DISK_FULL);
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.number, DISK_FULL);
     EXPECT_EQ(failure.where.line(), static_cast<unsigned>(__LINE__ - 3));
+    EXPECT_NE(std::string_view(failure.where.file_name()).find("failure_test.cpp"), std::string_view::npos);
   }
 }
 
-TEST(Failure, PlacesOfDifferentFilesDiffer) {
-  std::set<std::uint16_t> offsets;
-  const char* files[] = {"/x/game/play_loop.cpp", "/x/game/main_menu.cpp", "/x/console/screen.cpp"};
-  for (const char* file : files) {
-    const int index = sourceFileIndex(file);
-    ASSERT_GE(index, 0) << file;
-    offsets.insert(static_cast<std::uint16_t>(index << 12 | 42));
+TEST(Failure, PlaceHoldsTheFileIndexAndTheLine) {
+  struct Case {
+    int fileIndex;
+    std::uint32_t line;
+    std::uint16_t offset;
+  } cases[] = {
+      {0, 1, 0x0001},      {5, 84, 0x5054},     {14, 0x0FFF, 0xEFFF}, {2, 0, 0x2000},
+      {-1, 42, 0xF02A},    {15, 42, 0xF02A},    {99, 7, 0xF007},  // not in a table: index 15
+      {3, 0x1000, 0xF000}, {3, 0x1234, 0xF234},  // too long a file: index 15, the low twelve bits
+  };
+  for (const Case& c : cases) {
+    const Place place = placeOf(c.fileIndex, c.line);
+    EXPECT_EQ(place.segment, 0x2B4C) << c.fileIndex << ":" << c.line;
+    EXPECT_EQ(place.offset, c.offset) << c.fileIndex << ":" << c.line;
   }
-  EXPECT_EQ(offsets.size(), 3u);
-  EXPECT_EQ(sourceFileIndex("/x/notgame/play_loop.cpp.bak"), -1);
-  EXPECT_EQ(sourceFileIndex("/x/mygame/play_loop.cpp"), -1);
 }
 
 // Records the end sequence's steps in order.
@@ -127,6 +127,40 @@ TEST(ProgramEnd, FailureReportComesBeforeFilesAreClosed) {
   EXPECT_EQ(result.exitStatus, 0);
 }
 
+// The program's table names the file of the failing call; without a table
+// every place is unlisted.
+TEST(ProgramEnd, ThePlaceComesFromTheTableItWasGiven) {
+  const SourceFileIndex thisFileIsSix = [](const char* path) {
+    return std::string_view(path).ends_with("/core/failure_test.cpp") ? 6 : -1;
+  };
+  const SourceFileIndex listsNothing = [](const char*) { return -1; };
+  struct Case {
+    const char* what;
+    SourceFileIndex table;
+    std::uint16_t fileBits;
+  } cases[] = {
+      {"listed", thisFileIsSix, 0x6000},
+      {"not listed", listsNothing, 0xF000},
+      {"no table", nullptr, 0xF000},
+  };
+  for (const Case& c : cases) {
+    RecordingIo io;
+    io.console = false;
+    ProgramEnds ends(io, c.table);
+    std::uint32_t line = 0;
+    const EndResult result = ends.run([&] {
+      line = __LINE__ + 1;
+      fatalError(DISK_FULL);
+    });
+    ASSERT_EQ(result.failures.size(), 1u) << c.what;
+    EXPECT_EQ(result.failures[0].place.segment, PLACE_SEGMENT) << c.what;
+    EXPECT_EQ(result.failures[0].place.offset, c.fileBits | line) << c.what;
+    char address[16];
+    std::snprintf(address, sizeof address, "2B4C:%04X", static_cast<unsigned>(c.fileBits | line));
+    EXPECT_NE(io.out.find(std::string(" at address ") + address + "\r\n"), std::string::npos) << io.out;
+  }
+}
+
 TEST(ProgramEnd, AFailingCloseIsReportedAndTheClosingStepsRunAgain) {
   RecordingIo io;
   io.console = false;
@@ -141,39 +175,6 @@ TEST(ProgramEnd, AFailingCloseIsReportedAndTheClosingStepsRunAgain) {
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_EQ(result.failures[0].number, DEVICE_IO_ERROR);
   EXPECT_NE(io.out.find("Device I/O error in line 0"), std::string::npos);
-}
-
-}  // namespace
-}  // namespace dorvanex
-
-namespace dorvanex {
-namespace {
-
-// Every source file of the program that can raise a failure has its own
-// place in reports, and its lines fit in the place's twelve bits.
-TEST(Failure, EverySourceFileHasAPlaceOfItsOwn) {
-  namespace fs = std::filesystem;
-  std::set<int> indexes;
-  int files = 0;
-  for (const char* folder : {"core", "console", "storage", "game"}) {
-    for (const auto& entry : fs::directory_iterator(fs::path(DORVANEX_SOURCE_DIR) / folder)) {
-      if (entry.path().extension() != ".cpp") continue;
-      const std::string path = entry.path().string();
-      std::ifstream in(path);
-      const auto lines = std::count(std::istreambuf_iterator<char>(in), {}, '\n');
-      EXPECT_LE(lines, static_cast<long>(PLACE_MAX_LINE)) << path;
-      const int index = sourceFileIndex(path.c_str());
-      if (index < 0) continue;  // raises nothing of its own
-      ++files;
-      EXPECT_TRUE(indexes.insert(index).second) << path;
-    }
-  }
-  EXPECT_GE(files, 10);
-  for (const char* mustHave :
-       {"game/program.cpp", "game/main_menu.cpp", "game/play_loop.cpp", "game/game_end.cpp",
-        "game/credits.cpp", "game/map_record.cpp", "storage/record_file.cpp"}) {
-    EXPECT_GE(sourceFileIndex((std::string(DORVANEX_SOURCE_DIR) + "/" + mustHave).c_str()), 0) << mustHave;
-  }
 }
 
 }  // namespace

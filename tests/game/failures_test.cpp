@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "game/game.hpp"
+#include "game/program.hpp"
 #include "tests/game/scenario.hpp"
 
 namespace dorvanex::testing {
@@ -55,15 +56,20 @@ TEST(GameFailures, EachFileFailureNamesTheSectionItCameFrom) {
 }
 
 TEST(GameFailures, TwoFailingPlacesNeverShareAnAddress) {
-  // The same failure from two different calls of the game: the open at
-  // start-up and the read in loadMap.
+  // The same failure from two different calls of the game, each named by
+  // its own file: the open at start-up and the read in loadMap.
+  struct Case {
+    Call call;
+    const char* file;
+  } cases[] = {{Call::open, "game/program.cpp"}, {Call::read, "game/map_file.cpp"}};
   std::vector<std::uint16_t> offsets;
-  for (Call call : {Call::open, Call::read}) {
+  for (const Case& c : cases) {
     Scenario scenario;
     scenario.writeMap(openMaze(2, 2, 9, 29));
     scenario.platform.setStreams(true, false);
-    const EndResult result = scenario.run([&](FaultyFileSystem& fs) { fs.failCall(call, 1, EIO); });
+    const EndResult result = scenario.run([&](FaultyFileSystem& fs) { fs.failCall(c.call, 1, EIO); });
     ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].place.offset >> 12, sourceFileIndex(c.file)) << c.file;
     offsets.push_back(result.failures[0].place.offset);
   }
   EXPECT_NE(offsets[0], offsets[1]);

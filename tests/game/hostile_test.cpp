@@ -354,6 +354,13 @@ class SignallingFileSystem final : public FileSystem {
   FsResult listDirectory(const std::string& path, std::vector<std::string>& names) override {
     return target_.listDirectory(path, names);
   }
+  FsResult mode(int handle) override { return target_.mode(handle); }
+  FsResult modeOf(const std::string& path) override { return target_.modeOf(path); }
+  FsResult rename(const std::string& from, const std::string& to) override {
+    return target_.rename(from, to);
+  }
+  FsResult remove(const std::string& path) override { return target_.remove(path); }
+  FsResult link(const std::string& from, const std::string& to) override { return target_.link(from, to); }
 
  private:
   void signal() {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "game/map_record.hpp"
 #include "game/program.hpp"
+#include "map_format/map_record.hpp"
 #include "platform/memory_platform.hpp"
 #include "storage/faulty_file_system.hpp"
 #include "storage/file_system.hpp"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "game/map_record.hpp"
+#include "map_format/map_record.hpp"
 
 namespace dorvanex::testing {
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <functional>
 #include <sstream>
 
+#include "storage/faulty_file_system.hpp"
 #include "tests/storage/temp_folder.hpp"
 #include "tests/support/map_builder.hpp"
 
@@ -66,9 +69,11 @@ struct LaunchRun {
   std::string err;
 };
 
-LaunchRun launch(const std::vector<std::string>& args, const Surroundings& around) {
+LaunchRun launch(const std::vector<std::string>& args, const Surroundings& around,
+                 FileSystem* files = nullptr) {
+  PosixFileSystem disk;
   std::ostringstream out, err;
-  LauncherOutcome outcome = runLauncher(args, around, out, err);
+  LauncherOutcome outcome = runLauncher(args, around, files != nullptr ? *files : disk, out, err);
   return {std::move(outcome), out.str(), err.str()};
 }
 
@@ -170,6 +175,52 @@ TEST(Launcher, FirstStartCopiesTheMapAndLaterStartsPlayTheCopy) {
   EXPECT_EQ(plain.outcome.start->folder, installed.root().path() + "/" + installed.ownFolder("mapone"));
   EXPECT_EQ(installed.root().readFile(installed.ownFolder("mapone") + "/mapone.map"),
             installed.shipped("mapone.map"));
+}
+
+// A copy that fails leaves no map, or half a map, in the player's folder.
+TEST(Launcher, AFailedCopyEndsWithStatusOne) {
+  using Call = FaultyFileSystem::Call;
+  const std::string own = "/home/.local/share/dorvanex/mapone/mapone.map";
+  struct Case {
+    const char* what;
+    std::function<void(FaultyFileSystem&)> faults;
+    int status;
+    std::string err;  // @ for the test's folder
+    std::vector<std::string> left;
+  } cases[] = {
+      {"the shipped map unreadable",
+       [](auto& f) { f.failCall(Call::read, 1, EIO); },
+       1,
+       "dorvanex-play: @/prefix/share/dorvanex/maps/mapone.map: Input/output error\n",
+       {}},
+      {"a full disk",
+       [](auto& f) { f.failCall(Call::write, 1, ENOSPC); },
+       1,
+       "dorvanex-play: @" + own + ": No space left on device\n",
+       {}},
+      {"the new name refused",
+       [](auto& f) { f.failCall(Call::link, 1, EPERM); },
+       1,
+       "dorvanex-play: @" + own + ": Operation not permitted\n",
+       {}},
+      // Another start put its copy there first: that one is played.
+      {"a copy there meanwhile", [](auto& f) { f.failCall(Call::link, 1, EEXIST); }, 0, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Installation installed;
+    PosixFileSystem disk;
+    FaultyFileSystem faulty{disk};
+    c.faults(faulty);
+    const LaunchRun run = launch({"mapone"}, installed.around(), &faulty);
+    EXPECT_EQ(run.outcome.exitStatus, c.status);
+    EXPECT_EQ(run.outcome.start.has_value(), c.status == 0);
+    std::string err = c.err;
+    for (std::size_t at; (at = err.find('@')) != std::string::npos;)
+      err.replace(at, 1, installed.root().path());
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(installed.root().names(installed.ownFolder("mapone")), c.left);
+  }
 }
 
 TEST(Launcher, ListShowsOddBytesAsTheGameDoes) {

@@ -45,10 +45,15 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun tool(const std::vector<std::string>& args) {
+ToolRun tool(const std::vector<std::string>& args, FileSystem& files) {
   std::ostringstream out, err;
-  const int status = runMapTool(args, out, err);
+  const int status = runMapTool(args, files, out, err);
   return {status, out.str(), err.str()};
+}
+
+ToolRun tool(const std::vector<std::string>& args) {
+  PosixFileSystem files;
+  return tool(args, files);
 }
 
 std::string rowText(const MapRecord& record, int row) {
@@ -267,6 +272,40 @@ TEST(MapTool, CheckReportsEachProblemThatWouldSpoilAGame) {
   EXPECT_NE(shortFile.out.find("the file is 100 bytes long, shorter than one record of 347"),
             std::string::npos);
   EXPECT_NE(shortFile.out.find("the border is not closed"), std::string::npos) << "read as the game reads it";
+}
+
+// Several problems at once: all of them, in the order the file, the maze
+// and the fields come.
+TEST(MapTool, CheckListsEveryProblemInItsOrder) {
+  const auto cell = [](int row, int col) { return static_cast<std::size_t>(47 + 30 * (row - 1) + col - 1); };
+  struct Case {
+    const char* what;
+    std::function<void(MapRecordBytes&)> spoil;
+    std::uint64_t size;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"player on a wall",
+       [&](auto& b) { b[cell(1, 5)] = ' ', b[0] = 3, b[2] = 3, b[45] = 5, b[10] = 0x1B; },
+       400,
+       {"the file is 400 bytes long, longer than one record of 347: the game never reads the bytes after it",
+        "the border is not closed: 1 border cell is not a wall, at row 1, column 5",
+        "the player's start (row 3, column 3) is on a wall",
+        "the dot count is 5 but the maze has 107 dots: a game is won with dots still to eat",
+        "the name holds 1 byte that is not printable, the first 0x1B at position 3"}},
+      {"player standing",
+       [&](auto& b) { b[cell(6, 2)] = '#', b[cell(8, 2)] = '#', b[4] = 12, b[40] = 0x7F; },
+       347,
+       {"the chaser's start (row 12, column 29) is outside the maze",
+        "the dot count is 107 but the maze has 105 dots: no game can be won",
+        "1 dot cannot be reached from the player's start, the first at row 7, column 2",
+        "the initials hold 1 byte that is not printable, the first 0x7F at position 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapFile file{goodBytes(), c.size};
+    c.spoil(file.bytes);
+    EXPECT_EQ(mapProblems(file), c.problems);
+  }
 }
 
 TEST(MapTool, ShowMakesOddBytesVisible) {

@@ -1,10 +1,10 @@
-#include "game/map_record.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include "core/program_end.hpp"
+#include "game/map_file.hpp"
+#include "game/program.hpp"
 #include "game/session.hpp"
 #include "storage/faulty_file_system.hpp"
 #include "storage/record_file.hpp"
@@ -16,55 +16,6 @@ namespace {
 using testing::patternBytes;
 using testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
-
-template <std::size_t N>
-void setField(FixedText<N>& field, std::string_view text) {
-  assignFixedText(field, Text(text));
-}
-
-TEST(MapRecord, FieldsSitAtTheirOffsetsLittleEndian) {
-  MapRecord record;
-  record.playerStartRow = 0x0102;
-  record.playerStartCol = -2;
-  record.chaserStartRow = 0x7F03;
-  record.chaserStartCol = INT16_MIN;
-  setField(record.mapName, "NAME");
-  record.highScore = 0x1234;
-  setField(record.highScoreInitials, "ABCDE");
-  record.dotCount = -0x0101;
-  for (int k = 0; k < MAZE_ROWS; ++k)
-    setField(record.storedRows[k], std::string(30, static_cast<char>('a' + k)));
-
-  const MapRecordBytes bytes = encodeMapRecord(record);
-  const auto at = [&](std::size_t offset, std::size_t n) {
-    return Bytes(bytes.begin() + offset, bytes.begin() + offset + n);
-  };
-  EXPECT_EQ(at(0, 2), (Bytes{0x02, 0x01}));
-  EXPECT_EQ(at(2, 2), (Bytes{0xFE, 0xFF}));
-  EXPECT_EQ(at(4, 2), (Bytes{0x03, 0x7F}));
-  EXPECT_EQ(at(6, 2), (Bytes{0x00, 0x80}));
-  Bytes name = {'N', 'A', 'M', 'E'};
-  name.resize(30, ' ');
-  EXPECT_EQ(at(8, 30), name);
-  EXPECT_EQ(at(38, 2), (Bytes{0x34, 0x12}));
-  EXPECT_EQ(at(40, 5), (Bytes{'A', 'B', 'C', 'D', 'E'}));
-  EXPECT_EQ(at(45, 2), (Bytes{0xFF, 0xFE}));
-  for (std::size_t k = 0; k < 10; ++k) EXPECT_EQ(at(47 + 30 * k, 30), Bytes(30, 'a' + k)) << k;
-}
-
-TEST(MapRecord, EveryByteSurvivesARoundTrip) {
-  for (const unsigned seed : {0u, 1u, 2u}) {
-    const Bytes pattern = patternBytes(MAP_RECORD_LENGTH, seed);
-    MapRecordBytes bytes;
-    std::copy(pattern.begin(), pattern.end(), bytes.begin());
-    EXPECT_EQ(encodeMapRecord(decodeMapRecord(bytes)), bytes) << seed;
-  }
-  MapRecordBytes allSet;
-  allSet.fill(0xFF);
-  const MapRecord decoded = decodeMapRecord(allSet);
-  EXPECT_EQ(decoded.dotCount, -1);
-  EXPECT_EQ(encodeMapRecord(decoded), allSet);
-}
 
 TEST(GameSession, EveryMemberIsZeroAtStart) {
   const GameSession session;
@@ -98,7 +49,7 @@ class MapFileTest : public ::testing::Test {
   FaultyFileSystem fs{posix};
   RecordFiles files{fs};
   NoConsole io;
-  ProgramEnds ends{io};
+  ProgramEnds ends{io, sourceFileIndex};
   GameSession session;
 
   void openMap() {
@@ -179,7 +130,7 @@ TEST_F(MapFileTest, FailuresNameTheSectionOfTheirPart) {
   ASSERT_EQ(load.failures.size(), 1u);
   EXPECT_EQ(load.failures[0].number, DEVICE_IO_ERROR);
   EXPECT_EQ(load.failures[0].section, 1);
-  EXPECT_EQ(load.failures[0].place.offset >> 12, sourceFileIndex("game/map_record.cpp"));
+  EXPECT_EQ(load.failures[0].place.offset >> 12, sourceFileIndex("game/map_file.cpp"));
 
   const EndResult save = ends.run([&] {
     ends.setReportSection(2);

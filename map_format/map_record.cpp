@@ -1,25 +1,15 @@
-#include "game/map_record.hpp"
+#include "map_format/map_record.hpp"
 
 #include <algorithm>
-
-#include "core/program_end.hpp"
-#include "game/session.hpp"
-#include "storage/record_file.hpp"
 
 namespace dorvanex {
 namespace {
 
-constexpr std::size_t PLAYER_START_ROW_AT = 0;
-constexpr std::size_t PLAYER_START_COL_AT = 2;
-constexpr std::size_t CHASER_START_ROW_AT = 4;
-constexpr std::size_t CHASER_START_COL_AT = 6;
-constexpr std::size_t MAP_NAME_AT = 8;
-constexpr std::size_t HIGH_SCORE_AT = 38;
-constexpr std::size_t INITIALS_AT = 40;
-constexpr std::size_t DOT_COUNT_AT = 45;
-constexpr std::size_t STORED_ROWS_AT = 47;
+using RecordSpan = std::span<const std::uint8_t, MAP_RECORD_LENGTH>;
 
-constexpr std::uint16_t REPORT_SECTION_START = 1;
+constexpr std::size_t storedRowAt(std::size_t index) {
+  return STORED_ROWS_AT + index * static_cast<std::size_t>(MAZE_COLUMNS);
+}
 
 void putInteger(MapRecordBytes& bytes, std::size_t at, std::int16_t value) {
   const auto bits = static_cast<std::uint16_t>(value);
@@ -27,7 +17,7 @@ void putInteger(MapRecordBytes& bytes, std::size_t at, std::int16_t value) {
   bytes[at + 1] = static_cast<std::uint8_t>(bits >> 8);
 }
 
-std::int16_t getInteger(std::span<const std::uint8_t, MAP_RECORD_LENGTH> bytes, std::size_t at) {
+std::int16_t getInteger(RecordSpan bytes, std::size_t at) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8));
 }
 
@@ -37,14 +27,12 @@ void putField(MapRecordBytes& bytes, std::size_t at, const FixedText<N>& field) 
 }
 
 template <std::size_t N>
-void getField(std::span<const std::uint8_t, MAP_RECORD_LENGTH> bytes, std::size_t at, FixedText<N>& field) {
+void getField(RecordSpan bytes, std::size_t at, FixedText<N>& field) {
   const auto from = bytes.subspan(at, N);
   std::copy(from.begin(), from.end(), field.bytes().begin());
 }
 
 }  // namespace
-
-static_assert(STORED_ROWS_AT + MAZE_ROWS * MAZE_COLUMNS == MAP_RECORD_LENGTH);
 
 MapRecordBytes encodeMapRecord(const MapRecord& record) {
   MapRecordBytes bytes{};
@@ -56,13 +44,12 @@ MapRecordBytes encodeMapRecord(const MapRecord& record) {
   putInteger(bytes, HIGH_SCORE_AT, record.highScore);
   putField(bytes, INITIALS_AT, record.highScoreInitials);
   putInteger(bytes, DOT_COUNT_AT, record.dotCount);
-  for (int k = 0; k < MAZE_ROWS; ++k) {
-    putField(bytes, STORED_ROWS_AT + static_cast<std::size_t>(k * MAZE_COLUMNS), record.storedRows[k]);
-  }
+  for (std::size_t k = 0; k < record.storedRows.size(); ++k)
+    putField(bytes, storedRowAt(k), record.storedRows[k]);
   return bytes;
 }
 
-MapRecord decodeMapRecord(std::span<const std::uint8_t, MAP_RECORD_LENGTH> bytes) {
+MapRecord decodeMapRecord(RecordSpan bytes) {
   MapRecord record;
   record.playerStartRow = getInteger(bytes, PLAYER_START_ROW_AT);
   record.playerStartCol = getInteger(bytes, PLAYER_START_COL_AT);
@@ -72,25 +59,17 @@ MapRecord decodeMapRecord(std::span<const std::uint8_t, MAP_RECORD_LENGTH> bytes
   record.highScore = getInteger(bytes, HIGH_SCORE_AT);
   getField(bytes, INITIALS_AT, record.highScoreInitials);
   record.dotCount = getInteger(bytes, DOT_COUNT_AT);
-  for (int k = 0; k < MAZE_ROWS; ++k) {
-    getField(bytes, STORED_ROWS_AT + static_cast<std::size_t>(k * MAZE_COLUMNS), record.storedRows[k]);
-  }
+  for (std::size_t k = 0; k < record.storedRows.size(); ++k)
+    getField(bytes, storedRowAt(k), record.storedRows[k]);
   return record;
 }
 
-void loadMap(GameSession& session, RecordFiles& files, ProgramEnds& ends) {
-  ends.setReportSection(REPORT_SECTION_START);
-  MapRecordBytes bytes{};
-  files.readRecord(MAP_FILE_NUMBER, 1, bytes, MAP_RECORD_LENGTH);
-  session.mapRecord = decodeMapRecord(bytes);
-  for (std::int16_t k = 1; k <= MAZE_ROWS; ++k) {
-    session.mapRows.entry(k) = readFixedText(session.mapRecord.storedRows[static_cast<std::size_t>(k - 1)]);
+int countDots(const MapRecord& record) {
+  int dots = 0;
+  for (const auto& row : record.storedRows) {
+    dots += static_cast<int>(std::count(row.bytes().begin(), row.bytes().end(), std::uint8_t{'.'}));
   }
-}
-
-void saveMap(const GameSession& session, RecordFiles& files) {
-  const MapRecordBytes bytes = encodeMapRecord(session.mapRecord);
-  files.writeRecord(MAP_FILE_NUMBER, 1, bytes, MAP_RECORD_LENGTH);
+  return dots;
 }
 
 }  // namespace dorvanex
