@@ -8,6 +8,7 @@ mode="$1" cmake="$2" build="$3" source="$4"
 prefix=/opt/dorvanex
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/launcher_list.sh"
 
 if [ "$mode" = manpages ]; then
   for tool in man groff; do
@@ -66,19 +67,8 @@ if [ "$mode" = files ]; then
     "$root/bin/dorvanex-map" check "$maps/$name.map" >"$work/check.out" 2>&1 ||
       fail "dorvanex-map check $name.map: $(cat "$work/check.out")"
   done
-  # The installed launcher finds the installed maps, and lists them all
-  # from a home where it has never run, making nothing there.
-  mkdir "$work/home"
-  if HOME="$work/home" XDG_DATA_HOME= "$root/bin/dorvanex-play" --list >"$work/list" 2>&1; then
-    for src in "${sources[@]}"; do
-      name="$(basename "$src" .txt)"
-      title="$(sed -n 's/^name: *//p' "$src")"
-      grep -qE "^$name +$title +0\$" "$work/list" || fail "dorvanex-play --list has no line for $name ($title)"
-    done
-  else
-    fail "dorvanex-play --list: $(cat "$work/list")"
-  fi
-  [ -z "$(ls -A "$work/home")" ] || fail "dorvanex-play --list made something in the home folder"
+  # The installed launcher finds the installed maps.
+  check_launcher_list "$root/bin/dorvanex-play" "$source" "$work"
   if [ -x "$root/bin/dorvanex" ]; then
     # It runs from where it was installed; an argument needs no terminal.
     "$root/bin/dorvanex" --help >/dev/null 2>"$work/usage"

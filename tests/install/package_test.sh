@@ -10,6 +10,7 @@ set -uo pipefail
 source="$1" build="$2" version="$3"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/launcher_list.sh"
 
 for tool in dpkg-deb dpkg-buildpackage dh; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -68,19 +69,8 @@ for map in "$maps"/*.map; do
     fail "dorvanex-map check $(basename "$map"): $(cat "$work/check.out")"
 done
 
-# The unpacked launcher finds the unpacked maps, from a home where it has
-# never run, and makes nothing there.
-mkdir "$work/home"
-if HOME="$work/home" XDG_DATA_HOME= "$root/usr/games/dorvanex-play" --list >"$work/list" 2>&1; then
-  for src in "$source"/maps/*.txt; do
-    name="$(basename "$src" .txt)"
-    title="$(sed -n 's/^name: *//p' "$src")"
-    grep -qE "^$name +$title +0\$" "$work/list" || fail "dorvanex-play --list has no line for $name ($title)"
-  done
-else
-  fail "dorvanex-play --list: $(cat "$work/list")"
-fi
-[ -z "$(ls -A "$work/home")" ] || fail "dorvanex-play --list made something in the home folder"
+# The unpacked launcher finds the unpacked maps.
+check_launcher_list "$root/usr/games/dorvanex-play" "$source" "$work"
 
 [ "$failures" -eq 0 ] && echo "package: all good"
 [ "$failures" -eq 0 ]
