@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,20 @@ struct MapFile {
 // Reads a map file; false, with "PATH: reason" in error, when it cannot.
 bool readMapFile(FileSystem& files, const std::string& path, MapFile& file, std::string& error);
 
-// Everything about the file that would spoil a game, one sentence each;
+// Why a file is no map file at all, or nothing when it is one: a map file
+// is one record of 347 bytes, and a map source (text) is not one, whatever
+// its length. bytes: the file's first bytes (all of a source's), size: its
+// length; path, for the advice to build a source.
+std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std::uint64_t size,
+                                       const std::string& path);
+
+// Everything about the record that would spoil a game, one sentence each;
 // empty for a good map.
 std::vector<std::string> mapProblems(const MapFile& file);
+
+// What makes games on the map odd without spoiling them, one sentence
+// each; check --strict counts them as problems.
+std::vector<std::string> mapWarnings(const MapFile& file);
 
 // Every field and the maze, with bytes outside printable ASCII made visible.
 std::string describeMap(const MapFile& file);

@@ -105,7 +105,7 @@ elif [ "$mode" = manpages ]; then
   check_page man6/dorvanex-play.6 "dorvanex-play - start DORVANEX" "dorvanex-play [MAP]" "--list" \
     "$prefix/share/dorvanex/maps" "XDG_DATA_HOME" "EXIT STATUS" "dorvanex(6)"
   check_page man1/dorvanex-map.1 "dorvanex-map - make, show and check" "build SOURCE -o FILE" \
-    "show FILE" "check FILE" "SOURCE FORMAT" "EXIT STATUS" "dorvanex(6)"
+    "show FILE" "check [--strict] FILE" "SOURCE FORMAT" "EXIT STATUS" "dorvanex(6)"
 else
   echo "unknown mode $mode"
   exit 2
