@@ -23,8 +23,7 @@ std::vector<Frame> playFrames(std::string& whyNot) {
   std::vector<Frame> frames{sample.board(2, 2, 9, 29)};
   for (int tick = 1; tick <= PLAY_TICKS; ++tick) {
     const GameSession before = sample.session;
-    sample.session.lastKey = "d";
-    sample.game.movePlayer();
+    sample.game.movePlayer("d");
     sample.game.moveChaser();
     const GameSession& after = sample.session;
     if (after.playerCol == before.playerCol ||

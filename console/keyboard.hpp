@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard layer: the watcher that takes the break and pause keys for
-// itself, and the type-ahead queue behind it. Input is read from the
-// platform only when someone looks (drain); the watcher stops reading at an
+// itself, and the type-ahead queue behind it. Events are taken from the
+// platform only when someone looks (drain), which costs no system call: the
+// platform's waits take input in. The watcher stops reading at an
 // event that raises a flag, so the keys after it stay behind it in time
 // until the flag has been taken by the statement check.
 #include <cstdint>
@@ -50,8 +51,9 @@ class Keyboard {
   Text pollKey();
   std::size_t queued() const { return queue_.size(); }
 
-  // Drops every key typed and not yet read, in the queue and at the
-  // platform; an end signal among them is kept as the END flag.
+  // Drops every key typed and not yet read, in the queue and those the
+  // platform has taken in (keys still on their way come with the next
+  // wait); an end signal among them is kept as the END flag.
   void discardTypeAhead();
 
  private:

@@ -32,9 +32,9 @@ constexpr std::array<const char*, 18> kCredits = {
 
 Game::Next Game::showCredits() {
   ends_.setReportSection(SECTION_CREDITS);
-  io_.clearScreen();
-  for (const char* line : kCredits) io_.printText(line, true);
-  io_.waitAnyKey();
+  checkedConsole_.clearScreen();
+  for (const char* line : kCredits) checkedConsole_.printText(line, true);
+  checkedConsole_.waitAnyKey();
   // Back to the menu as it was: the record is not read again.
   return Next::menu;
 }

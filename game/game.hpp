@@ -22,7 +22,7 @@ inline constexpr Instant TICK_PAUSE = std::chrono::milliseconds(120);
 class Game {
  public:
   Game(Console& console, RecordFiles& files, ProgramEnds& ends, RandomGenerator& random, GameSession& session)
-      : io_(console), files_(files), ends_(ends), random_(random), s_(session) {}
+      : checkedConsole_(console), files_(files), ends_(ends), random_(random), session_(session) {}
 
   // Never returns normally: the program ends by unwinding.
   [[noreturn]] void run();
@@ -35,20 +35,24 @@ class Game {
   Next showCredits();
 
   void drawBoard();
-  void movePlayer();
+  // The player's step for the key this tick's poll took (empty when none).
+  void movePlayer(const Text& key);
   void moveChaser();
 
  private:
   void startGame();
   Next endGame(const Text& message);
+  // The chaser's step along one axis (its row or its column) towards the
+  // player's, undone on a wall. True when it moved.
+  bool stepChaser(Single& axis, Single target);
   // The text of the maze cell at a position, as the working rows hold it.
   Text cellAt(Single row, Single column, Where where = Where::current());
 
-  CheckedConsole io_;
+  CheckedConsole checkedConsole_;
   RecordFiles& files_;
   ProgramEnds& ends_;
   RandomGenerator& random_;
-  GameSession& s_;
+  GameSession& session_;
 };
 
 }  // namespace dorvanex

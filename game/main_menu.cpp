@@ -27,38 +27,38 @@ constexpr float EXIT_CHOICE = 7;
 
 Game::Next Game::mainMenu() {
   ends_.setReportSection(SECTION_GAME);
-  io_.clearScreen();
-  io_.printText("WELCOME TO DORVANEX", true);
-  io_.printText("BY MIRELA TOVSKA", true);
-  io_.printText("", true);
-  io_.printText("MAP NAME: ", false);
-  io_.printText(readFixedText(s_.mapRecord.mapName), true);
-  io_.printText("THE HIGH SCORE IS HELD BY: ", false);
-  io_.printText(readFixedText(s_.mapRecord.highScoreInitials), true);
-  io_.printText("THE HIGH SCORE IS: ", false);
-  io_.printInteger(s_.mapRecord.highScore, true);
-  io_.printText("SELECT DIFFICULTY!", true);
-  io_.printText("1>EASY", true);
-  io_.printText("2>MEDIUM", true);
-  io_.printText("3>HARD", true);
-  io_.printText("4>EXTREME", true);
-  io_.printText("5>IMPOSSIBLE", true);
-  io_.printText("6>CREDITS", true);
-  io_.printText("7>EXIT", true);
-  s_.menuChoice = io_.inputNumber("?>", true);
+  checkedConsole_.clearScreen();
+  checkedConsole_.printText("WELCOME TO DORVANEX", true);
+  checkedConsole_.printText("BY MIRELA TOVSKA", true);
+  checkedConsole_.printText("", true);
+  checkedConsole_.printText("MAP NAME: ", false);
+  checkedConsole_.printText(readFixedText(session_.mapRecord.mapName), true);
+  checkedConsole_.printText("THE HIGH SCORE IS HELD BY: ", false);
+  checkedConsole_.printText(readFixedText(session_.mapRecord.highScoreInitials), true);
+  checkedConsole_.printText("THE HIGH SCORE IS: ", false);
+  checkedConsole_.printInteger(session_.mapRecord.highScore, true);
+  checkedConsole_.printText("SELECT DIFFICULTY!", true);
+  checkedConsole_.printText("1>EASY", true);
+  checkedConsole_.printText("2>MEDIUM", true);
+  checkedConsole_.printText("3>HARD", true);
+  checkedConsole_.printText("4>EXTREME", true);
+  checkedConsole_.printText("5>IMPOSSIBLE", true);
+  checkedConsole_.printText("6>CREDITS", true);
+  checkedConsole_.printText("7>EXIT", true);
+  session_.menuChoice = checkedConsole_.inputNumber("?>", true);
 
   // Each row of the table is a test of its own, compared as numbers.
   for (const Difficulty& d : kDifficulties) {
-    io_.check();
-    if (s_.menuChoice == Single(d.choice)) {
-      s_.moveChance = Single(d.moveChance);
-      s_.scoreMultiplier = Single(d.scoreMultiplier);
+    checkedConsole_.check();
+    if (session_.menuChoice == Single(d.choice)) {
+      session_.moveChance = Single(d.moveChance);
+      session_.scoreMultiplier = Single(d.scoreMultiplier);
     }
   }
-  io_.check();
-  if (s_.menuChoice == Single(CREDITS_CHOICE)) return Next::credits;
-  io_.check();
-  if (s_.menuChoice == Single(EXIT_CHOICE)) endProgram();
+  checkedConsole_.check();
+  if (session_.menuChoice == Single(CREDITS_CHOICE)) return Next::credits;
+  checkedConsole_.check();
+  if (session_.menuChoice == Single(EXIT_CHOICE)) endProgram();
   return Next::play;
 }
 

@@ -15,14 +15,14 @@ Single stepTowards(Single from, Single to) {
 }  // namespace
 
 void Game::startGame() {
-  io_.check();
-  s_.playerRow = Single::fromInteger(s_.mapRecord.playerStartRow);
-  s_.playerCol = Single::fromInteger(s_.mapRecord.playerStartCol);
-  s_.chaserRow = Single::fromInteger(s_.mapRecord.chaserStartRow);
-  s_.chaserCol = Single::fromInteger(s_.mapRecord.chaserStartCol);
-  io_.check();
-  s_.dotsLeft = Single::fromInteger(s_.mapRecord.dotCount);
-  io_.clearScreen();
+  checkedConsole_.check();
+  session_.playerRow = Single::fromInteger(session_.mapRecord.playerStartRow);
+  session_.playerCol = Single::fromInteger(session_.mapRecord.playerStartCol);
+  session_.chaserRow = Single::fromInteger(session_.mapRecord.chaserStartRow);
+  session_.chaserCol = Single::fromInteger(session_.mapRecord.chaserStartCol);
+  checkedConsole_.check();
+  session_.dotsLeft = Single::fromInteger(session_.mapRecord.dotCount);
+  checkedConsole_.clearScreen();
 }
 
 Game::Next Game::play() {
@@ -31,87 +31,87 @@ Game::Next Game::play() {
   // positions are on the screen when the end message appears.
   for (;;) {
     drawBoard();
-    io_.check();
-    if (s_.dotsLeft == Single()) return endGame("YOU HAVE WON!");
-    io_.check();
-    if (s_.chaserRow == s_.playerRow && s_.chaserCol == s_.playerCol) {
+    checkedConsole_.check();
+    if (session_.dotsLeft == Single()) return endGame("YOU HAVE WON!");
+    checkedConsole_.check();
+    if (session_.chaserRow == session_.playerRow && session_.chaserCol == session_.playerCol) {
       return endGame("YOU HAVE BEEN CAUGHT!");
     }
-    s_.lastKey = io_.pollKey();
-    io_.pauseFor(TICK_PAUSE);
-    movePlayer();
+    const Text key = checkedConsole_.pollKey();
+    checkedConsole_.pauseFor(TICK_PAUSE);
+    movePlayer(key);
     moveChaser();
   }
 }
 
 void Game::drawBoard() {
-  io_.locateCursor(1, 1);
+  checkedConsole_.locateCursor(1, 1);
   for (std::int16_t k = 1; k <= MAZE_ROWS; ++k) {
-    io_.printText(s_.mapRows.entry(k), true);
+    checkedConsole_.printText(session_.mapRows.entry(k), true);
   }
-  io_.locateCursor(roundToInteger(s_.playerRow), roundToInteger(s_.playerCol));
-  io_.printText("C", true);
-  io_.locateCursor(roundToInteger(s_.chaserRow), roundToInteger(s_.chaserCol));
-  io_.printText("G", true);
+  checkedConsole_.locateCursor(roundToInteger(session_.playerRow), roundToInteger(session_.playerCol));
+  checkedConsole_.printText("C", true);
+  checkedConsole_.locateCursor(roundToInteger(session_.chaserRow), roundToInteger(session_.chaserCol));
+  checkedConsole_.printText("G", true);
 }
 
 Text Game::cellAt(Single row, Single column, Where where) {
-  return midText(s_.mapRows.entry(roundToInteger(row, where), where), roundToInteger(column, where), 1,
+  return midText(session_.mapRows.entry(roundToInteger(row, where), where), roundToInteger(column, where), 1,
                  where);
 }
 
-void Game::movePlayer() {
-  io_.check();
-  s_.savedRow = s_.playerRow;
-  s_.savedCol = s_.playerCol;
+void Game::movePlayer(const Text& key) {
+  checkedConsole_.check();
+  const Single savedRow = session_.playerRow;
+  const Single savedCol = session_.playerCol;
 
-  io_.check();
-  if (s_.lastKey == Text("w")) {
-    s_.playerRow = subtract(s_.playerRow, ONE);
-  } else if (s_.lastKey == Text("s")) {
-    s_.playerRow = add(s_.playerRow, ONE);
-  } else if (s_.lastKey == Text("a")) {
-    s_.playerCol = subtract(s_.playerCol, ONE);
-  } else if (s_.lastKey == Text("d")) {
-    s_.playerCol = add(s_.playerCol, ONE);
+  checkedConsole_.check();
+  if (key == Text("w")) {
+    session_.playerRow = subtract(session_.playerRow, ONE);
+  } else if (key == Text("s")) {
+    session_.playerRow = add(session_.playerRow, ONE);
+  } else if (key == Text("a")) {
+    session_.playerCol = subtract(session_.playerCol, ONE);
+  } else if (key == Text("d")) {
+    session_.playerCol = add(session_.playerCol, ONE);
   }
 
   // The cell test runs every tick, so a dot under the start cell is eaten
   // without a key.
-  io_.check();
-  const Text cell = cellAt(s_.playerRow, s_.playerCol);
-  io_.check();
+  checkedConsole_.check();
+  const Text cell = cellAt(session_.playerRow, session_.playerCol);
+  checkedConsole_.check();
   if (cell == Text("#")) {
-    s_.playerRow = s_.savedRow;
-    s_.playerCol = s_.savedCol;
+    session_.playerRow = savedRow;
+    session_.playerCol = savedCol;
   } else if (cell == Text(".")) {
-    replaceMid(s_.mapRows.entry(roundToInteger(s_.playerRow)), roundToInteger(s_.playerCol), 1, " ");
-    s_.dotsLeft = subtract(s_.dotsLeft, ONE);
+    replaceMid(session_.mapRows.entry(roundToInteger(session_.playerRow)), roundToInteger(session_.playerCol),
+               1, " ");
+    session_.dotsLeft = subtract(session_.dotsLeft, ONE);
   }
 }
 
 void Game::moveChaser() {
-  io_.check();
+  checkedConsole_.check();
   // Exactly one draw per tick that gets here, whatever it decides.
   const Single draw = random_.nextRandom();
-  if (!(draw < s_.moveChance)) return;
+  if (!(draw < session_.moveChance)) return;
 
-  io_.check();
-  s_.savedRow = s_.chaserRow;
-  io_.check();
-  s_.chaserRow = stepTowards(s_.chaserRow, s_.playerRow);
-  io_.check();
-  if (cellAt(s_.chaserRow, s_.chaserCol) == Text("#")) s_.chaserRow = s_.savedRow;
-
+  const bool movedVertically = stepChaser(session_.chaserRow, session_.playerRow);
   // Sideways only when level with the player or blocked: never diagonally.
-  io_.check();
-  if (!(s_.chaserRow == s_.savedRow)) return;
-  io_.check();
-  s_.savedCol = s_.chaserCol;
-  io_.check();
-  s_.chaserCol = stepTowards(s_.chaserCol, s_.playerCol);
-  io_.check();
-  if (cellAt(s_.chaserRow, s_.chaserCol) == Text("#")) s_.chaserCol = s_.savedCol;
+  checkedConsole_.check();
+  if (movedVertically) return;
+  stepChaser(session_.chaserCol, session_.playerCol);
+}
+
+bool Game::stepChaser(Single& axis, Single target) {
+  checkedConsole_.check();
+  const Single saved = axis;
+  checkedConsole_.check();
+  axis = stepTowards(axis, target);
+  checkedConsole_.check();
+  if (cellAt(session_.chaserRow, session_.chaserCol) == Text("#")) axis = saved;
+  return !(axis == saved);
 }
 
 }  // namespace dorvanex

@@ -34,10 +34,10 @@ void Game::run() {
 
 void Game::startUp() {
   ends_.setReportSection(SECTION_START);
-  io_.check();
+  checkedConsole_.check();
   files_.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM);
-  io_.check();
-  loadMap(s_, files_, ends_);
+  checkedConsole_.check();
+  loadMap(session_, files_, ends_);
 }
 
 }  // namespace dorvanex

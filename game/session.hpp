@@ -23,9 +23,8 @@ struct GameSession {
   Single dotsLeft;
   Single score;
   Text initialsEntry;
-  Text lastKey;
-  Single savedRow;
-  Single savedCol;
+  // The tick's key and the cells saved for undoing a step live only in
+  // the steps that use them.
 };
 
 class RecordFiles;

@@ -15,7 +15,7 @@ void MemoryPlatform::type(std::string_view characters) {
   for (char c : characters) press(InputEvent::charKey(static_cast<std::uint8_t>(c)));
 }
 
-void MemoryPlatform::press(const InputEvent& event) { pressAt(now_, event); }
+void MemoryPlatform::press(const InputEvent& event) { inHand_.push_back(event); }
 
 void MemoryPlatform::pressAt(Instant when, const InputEvent& event) { script_.emplace(when, event); }
 
@@ -24,19 +24,32 @@ void MemoryPlatform::present(const Frame& frame) {
   ++presents_;
 }
 
+void MemoryPlatform::takeIn() {
+  bool took = false;
+  while (!script_.empty() && script_.begin()->first <= now_) {
+    inHand_.push_back(script_.begin()->second);
+    script_.erase(script_.begin());
+    took = true;
+  }
+  if (took) ++takes_;
+}
+
 void MemoryPlatform::waitForInput(std::optional<Instant> deadline) {
   ++waits_;
   deadline_ = deadline;
   if (hook_) hook_(*this);
+  const bool due = !script_.empty() && script_.begin()->first <= now_;
+  if (!inHand_.empty() || due) {
+    if (++waitsWithInputDue_ > SPIN_LIMIT) throw std::logic_error("waiting for ever on input that is due");
+    takeIn();
+    return;
+  }
   if (!script_.empty()) {
-    const Instant next = script_.begin()->first;
-    if (next <= now_) {
-      if (++waitsWithInputDue_ > SPIN_LIMIT) throw std::logic_error("waiting for ever on input that is due");
-      return;
-    }
     // A deadline already past returns at once: the clock never runs back.
+    const Instant next = script_.begin()->first;
     const Instant until = deadline && *deadline < next ? *deadline : next;
     if (until > now_) now_ = until;
+    takeIn();
     return;
   }
   if (deadline) {
@@ -44,14 +57,15 @@ void MemoryPlatform::waitForInput(std::optional<Instant> deadline) {
     return;
   }
   // Nothing will ever come: the input has ended.
-  script_.emplace(now_, InputEvent::of(InputEvent::Kind::endSignal, SIGHUP));
+  inHand_.push_back(InputEvent::of(InputEvent::Kind::endSignal, SIGHUP));
+  ++takes_;
 }
 
 std::optional<InputEvent> MemoryPlatform::readEvent() {
-  if (script_.empty() || script_.begin()->first > now_) return std::nullopt;
+  if (inHand_.empty()) return std::nullopt;
   waitsWithInputDue_ = 0;
-  InputEvent event = script_.begin()->second;
-  script_.erase(script_.begin());
+  InputEvent event = inHand_.front();
+  inHand_.pop_front();
   return event;
 }
 

@@ -5,6 +5,13 @@
 // end of input (an endSignal with SIGHUP), as a terminal that went away would.
 // A program that keeps waiting while input is due and never reads it would
 // spin for ever on a real terminal; here it fails with std::logic_error.
+//
+// As on the real terminal, only a wait takes input in; readEvent hands out
+// what the waits took and never looks for more. Keys typed ahead (type,
+// press) are in hand already, as if an earlier wait had taken them; input
+// arriving at a time (pressAt) waits for a wait that reaches that time, also
+// when the time is now.
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,9 +23,11 @@ namespace dorvanex {
 
 class MemoryPlatform : public Platform {
  public:
-  // Input, due at the current time or at a given time.
+  // Input typed ahead, in hand at once.
   void type(std::string_view characters);  // ordinary character keys
   void press(const InputEvent& event);
+  // Input arriving at a given time, taken in by the first wait that
+  // reaches it.
   void pressAt(Instant when, const InputEvent& event);
   void pressExtended(std::uint8_t code) { press(InputEvent::extendedKey(code)); }
   void pressBreak() { press(InputEvent::of(InputEvent::Kind::breakKey)); }
@@ -37,11 +46,13 @@ class MemoryPlatform : public Platform {
   int presentCount() const { return presents_; }
   int bellCount() const { return bells_; }
   int waitCount() const { return waits_; }
+  // Waits that took input in: what the real terminal reads.
+  int takeCount() const { return takes_; }
   // The deadline of the wait under way (inside the hook), if it has one.
   std::optional<Instant> waitDeadline() const { return deadline_; }
   const std::string& standardOutput() const { return stdout_; }
   bool givenBack() const { return givenBack_; }
-  bool inputPending() const { return !script_.empty(); }
+  bool inputPending() const { return !script_.empty() || !inHand_.empty(); }
 
   // Platform
   void present(const Frame& frame) override;
@@ -55,8 +66,12 @@ class MemoryPlatform : public Platform {
   void giveBack() override { givenBack_ = true; }
 
  private:
+  void takeIn();
+
   // Events by due time; equal times keep their order.
   std::multimap<Instant, InputEvent> script_;
+  // Taken in, not read yet.
+  std::deque<InputEvent> inHand_;
   std::function<void(MemoryPlatform&)> hook_;
   Frame frame_{};
   Instant now_{0};
@@ -64,6 +79,7 @@ class MemoryPlatform : public Platform {
   int presents_ = 0;
   int bells_ = 0;
   int waits_ = 0;
+  int takes_ = 0;
   int waitsWithInputDue_ = 0;  // in a row, with nothing read between them
   bool inputIsConsole_ = true;
   bool outputIsConsole_ = true;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace dorvanex {
 
@@ -23,6 +24,8 @@ struct Cell {
   std::uint8_t colour = TEXT_COLOUR;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+// Rows and frames may be compared as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 using CellRow = std::array<Cell, SCREEN_COLUMNS>;
 using CellGrid = std::array<CellRow, SCREEN_ROWS>;
@@ -77,10 +80,13 @@ class Platform {
   virtual void present(const Frame& frame) = 0;
   virtual void bell() = 0;
 
-  // Blocks until an event may be ready, the deadline passes or a signal
-  // arrives; without a deadline it may block for ever. Never spins.
+  // Blocks until input or a signal arrives or the deadline passes, and
+  // takes in what arrived; returns at once while taken events are unread.
+  // Without a deadline it may block for ever. Never spins.
   virtual void waitForInput(std::optional<Instant> deadline) = 0;
-  // The next event, or nothing; never blocks.
+  // The next event taken in by a wait, or nothing. Never blocks and never
+  // looks for input of its own (no system call): input that arrived since
+  // the last wait comes with the next one.
   virtual std::optional<InputEvent> readEvent() = 0;
 
   virtual Instant now() = 0;

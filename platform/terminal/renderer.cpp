@@ -1,6 +1,7 @@
 #include "platform/terminal/renderer.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/cp437.hpp"
@@ -185,7 +186,8 @@ std::string Renderer::render(const Frame& frame, int rows, int columns) {
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
     const CellRow& now = frame.cells[static_cast<std::size_t>(r - 1)];
     const CellRow& was = shown_.cells[static_cast<std::size_t>(r - 1)];
-    if (!full && now == was) continue;
+    // As bytes: far cheaper than cell by cell, and most rows are unchanged.
+    if (!full && std::memcmp(now.data(), was.data(), sizeof now) == 0) continue;
     for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
       if (full || now[static_cast<std::size_t>(c - 1)] != was[static_cast<std::size_t>(c - 1)]) {
         writeCell(out, frame, r, c, rows, columns);

@@ -152,6 +152,11 @@ void removeHandlers() {
   sigaltstack(&previousStack, nullptr);
 }
 
+bool sameFrame(const Frame& a, const Frame& b) {
+  return a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn && a.mark == b.mark &&
+         std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
+}
+
 Instant escapeDelayFromEnvironment() {
   int ms = ESCAPE_DELAY_MS;
   if (const char* value = std::getenv("ESCDELAY"); value != nullptr && *value != '\0') {
@@ -332,10 +337,12 @@ void TerminalPlatform::redraw() {
   if (tooSmall()) {
     send(renderer_->tooSmallNotice(rows_, columns_));
     noticeShown_ = true;
+    inSync_ = false;
   } else if (presented_ || noticeShown_) {
     renderer_->invalidate();
     send(renderer_->render(last_, rows_, columns_));
     noticeShown_ = false;
+    inSync_ = true;
   }
   updateRestoreBytes();
 }
@@ -379,6 +386,9 @@ void TerminalPlatform::expireEscape() {
 }
 
 void TerminalPlatform::readAvailable() {
+  // Called only when poll saw input, so one read takes all there is; only
+  // a full buffer may have more behind it. A read that finds nothing after
+  // all (EAGAIN) is left to the next poll.
   char buffer[4096];
   while (!ttyGone_) {
     const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
@@ -389,6 +399,7 @@ void TerminalPlatform::readAvailable() {
       decoder_->feed(std::string_view(buffer, static_cast<std::size_t>(n)), decoded_);
       events_.insert(events_.end(), decoded_.begin(), decoded_.end());
       escapeDeadline_ = now() + escapeDelay_;
+      if (static_cast<std::size_t>(n) < sizeof buffer) return;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -414,8 +425,9 @@ void TerminalPlatform::waitOnce(std::optional<Instant> deadline) {
   pollfd fds[2] = {{ttyGone_ ? -1 : inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
   const int ready = ::poll(fds, 2, timeout);
   if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+    // One byte per signal: a short read has emptied the pipe.
     char drain[64];
-    while (::read(wakeRead_, drain, sizeof drain) > 0) {
+    while (::read(wakeRead_, drain, sizeof drain) == static_cast<ssize_t>(sizeof drain)) {
     }
   }
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
@@ -440,14 +452,21 @@ void TerminalPlatform::holdWhileTooSmall() {
 }
 
 void TerminalPlatform::present(const Frame& frame) {
+  // Every wait presents; most find the terminal showing the frame already.
+  if (inSync_ && taken_ && sameFrame(frame, last_)) {
+    handleSignals();
+    if (inSync_) return;  // no resize or stop since that changed what shows
+  }
   last_ = frame;
   presented_ = true;
+  inSync_ = false;
   if (!taken_) return;
   handleSignals();
   holdWhileTooSmall();
   if (!taken_ || tooSmall()) return;
   noticeShown_ = false;
   send(renderer_->render(frame, rows_, columns_));
+  inSync_ = true;
   updateRestoreBytes();
 }
 
@@ -467,9 +486,10 @@ void TerminalPlatform::waitForInput(std::optional<Instant> deadline) {
 }
 
 std::optional<InputEvent> TerminalPlatform::readEvent() {
+  // No read here: the waits take input in, after poll has seen it. Signal
+  // flags and the escape delay cost no system call.
   if (events_.empty()) {
     handleSignals();
-    readAvailable();
     expireEscape();
   }
   if (events_.empty()) return std::nullopt;

@@ -82,6 +82,9 @@ class TerminalPlatform final : public Platform {
   std::vector<InputEvent> decoded_;
   Frame last_{};
   bool presented_ = false;
+  // The terminal shows last_ as it is: a present of the same frame sends
+  // nothing and needs no render.
+  bool inSync_ = false;
   bool taken_ = false;
   bool ttyGone_ = false;
   bool endQueued_ = false;

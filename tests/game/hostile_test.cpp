@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,14 +84,12 @@ TEST(HostileBytes, EveryByteOfTheMapReachesTheTerminalOnlyAsAGlyph) {
       const Bytes map = bytesOf(byteMap(m));
       scenario.writeFile(map);
       TerminalMirror terminal(utf8);
-      int ticks = 0;
       // Choice 9 keeps the chaser still; no key moves the player. Whatever
       // the rows do to the screen, a few ticks are drawn, then the break.
       scenario.platform.type("9\r");
-      scenario.platform.onWait([&](MemoryPlatform& p) {
-        terminal.show(p.frame());
-        if (p.waitDeadline() && *p.waitDeadline() - p.now() == TICK_PAUSE && ++ticks == 5) p.pressBreak();
-      });
+      Driver driver(scenario.platform, TICK_PAUSE);
+      driver.everyWait([&](MemoryPlatform& p) { terminal.show(p.frame()); });
+      driver.atTick(5, [](MemoryPlatform& p) { p.pressBreak(); });
 
       const EndResult result = scenario.run();
       terminal.show(scenario.platform.frame());
@@ -96,7 +97,7 @@ TEST(HostileBytes, EveryByteOfTheMapReachesTheTerminalOnlyAsAGlyph) {
       const std::string where = "map " + std::to_string(m) + (utf8 ? ", UTF-8" : ", no UTF-8");
       EXPECT_EQ(terminal.problem(), std::nullopt) << where << ": " << terminal.problem().value_or("");
       EXPECT_EQ(result.mark, EndMark::breakKey) << where;
-      EXPECT_EQ(ticks, 5) << where;
+      EXPECT_EQ(driver.ticks(), 5) << where;
       EXPECT_EQ(scenario.readFile(), map) << where;
     }
   }
@@ -221,7 +222,9 @@ TEST(MapFileChangedWhileTheGameRuns, ATruncatedMapLoadsAsZerosAndFailsAtTheFirst
 
   const EndResult result = scenario.run();
 
-  EXPECT_GE(driver.ticks(), 2);
+  // Choice 5: the chaser steps from column 5 to the player's 2 in ticks
+  // 1-3, and tick 4 ends the game as caught.
+  EXPECT_EQ(driver.ticks(), 3);
   EXPECT_EQ(result.mark, EndMark::failure);
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_EQ(result.failures[0].number, ILLEGAL_FUNCTION_CALL);
@@ -413,6 +416,35 @@ class PseudoTerminal {
   std::thread reader_;
 };
 
+// A run on a real terminal that has not ended within the limit gets the
+// SIGTERM a user would send, so a game that never reaches its end fails
+// the test instead of hanging it. Ends before the terminal gives back its
+// signal handlers.
+class RunLimit {
+ public:
+  explicit RunLimit(std::chrono::seconds limit)
+      : watcher_([this, limit] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!over_.wait_for(lock, limit, [this] { return ended_; })) ::kill(::getpid(), SIGTERM);
+        }) {}
+  ~RunLimit() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    over_.notify_all();
+    watcher_.join();
+  }
+  RunLimit(const RunLimit&) = delete;
+  RunLimit& operator=(const RunLimit&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable over_;
+  bool ended_ = false;
+  std::thread watcher_;
+};
+
 TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
   // The handler only notes the signal; the end comes at the next statement
   // check after saveMap, so the write is never cut and the file is closed
@@ -433,7 +465,11 @@ TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
     PosixFileSystem posix(folder.fd());
     SignallingFileSystem fileSystem(posix, when);
 
-    const EndResult result = runDorvanex(*terminal, fileSystem);
+    EndResult result;
+    {
+      const RunLimit limit(std::chrono::seconds(5));
+      result = runDorvanex(*terminal, fileSystem);
+    }
     terminal.reset();
 
     const int at = static_cast<int>(when);

@@ -23,13 +23,12 @@ TEST(GameSession, EveryMemberIsZeroAtStart) {
   EXPECT_EQ(session.mapRows.lower(), 0);
   EXPECT_EQ(session.mapRows.upper(), 10);
   for (std::int16_t k = 0; k <= 10; ++k) EXPECT_TRUE(session.mapRows.entry(k).empty()) << k;
-  for (const Single number : {session.menuChoice, session.moveChance, session.scoreMultiplier,
-                              session.playerRow, session.playerCol, session.chaserRow, session.chaserCol,
-                              session.dotsLeft, session.score, session.savedRow, session.savedCol}) {
+  for (const Single number :
+       {session.menuChoice, session.moveChance, session.scoreMultiplier, session.playerRow, session.playerCol,
+        session.chaserRow, session.chaserCol, session.dotsLeft, session.score}) {
     EXPECT_EQ(number.value(), 0.0f);
   }
   EXPECT_TRUE(session.initialsEntry.empty());
-  EXPECT_TRUE(session.lastKey.empty());
 }
 
 class NoConsole : public EndIo {

@@ -2,34 +2,10 @@
 // player and the chaser move, and what leaving the maze does.
 #include <gtest/gtest.h>
 
-#include "game/game.hpp"
-#include "tests/game/scenario.hpp"
+#include "tests/game/play_run.hpp"
 
 namespace dorvanex::testing {
 namespace {
-
-const std::string MENU_ROW_15 = "?>?";
-
-// Runs a game on a map: the menu choice and the keys typed right after it,
-// a break at tick `breakAt`; standard output is not the console, so no key
-// prompt follows a failure or a break.
-struct Game {
-  Scenario scenario;
-  Driver driver{scenario.platform, TICK_PAUSE};
-  EndResult result;
-  Frame atEnd;
-
-  Game(const MapSpec& spec, const std::string& menuKeys, int breakAt = 40) {
-    scenario.writeMap(spec);
-    scenario.platform.setStreams(true, false);
-    driver.when(15, MENU_ROW_15, menuKeys).when(15, "YOU HAVE", [this](MemoryPlatform& p) {
-      atEnd = p.frame();
-      p.pressBreak();
-    });
-    driver.atTick(breakAt, [](MemoryPlatform& p) { p.pressBreak(); });
-  }
-  EndResult& run() { return result = scenario.run(); }
-};
 
 // A maze from its rows. dotCount 1 on a maze without dots keeps the game
 // going until something else ends it.
@@ -43,7 +19,7 @@ MapSpec withRows(std::array<std::string, MAZE_ROWS> rows, std::optional<std::int
 TEST(PlayRules, DotCountZeroIsWonAtTheFirstTick) {
   MapSpec spec = openMaze(2, 2, 9, 29);
   spec.dotCount = 0;
-  Game game(spec, "1\r");
+  PlayRun game(spec, "1\r");
   game.run();
   EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE WON!");
   EXPECT_EQ(game.driver.ticks(), 0);  // ended before the first pause
@@ -58,7 +34,7 @@ TEST(PlayRules, EqualStartCellsAreCaughtAtTheFirstTick) {
   MapRecord record = buildMap(spec);
   record.chaserStartRow = 5;
   record.chaserStartCol = 5;
-  Game game(spec, "1\r");
+  PlayRun game(spec, "1\r");
   game.scenario.writeMap(record);
   game.run();
   EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE BEEN CAUGHT!");
@@ -81,7 +57,7 @@ TEST(PlayRules, ADotUnderTheStartCellIsEatenWithoutAKey) {
       "##############################",
   });
   spec.underPlayer = '.';
-  Game game(spec, "1\r");
+  PlayRun game(spec, "1\r");
   game.run();
   EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE WON!");
   EXPECT_EQ(game.driver.ticks(), 1);  // eaten in tick 1, won at the start of tick 2
@@ -102,7 +78,7 @@ TEST(PlayRules, TheLastDotWinsEvenWhenTheChaserArrivesInTheSameTick) {
       "#                            #",
       "##############################",
   });
-  Game game(spec, "5\rd");
+  PlayRun game(spec, "5\rd");
   game.run();
   EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE WON!");
   EXPECT_EQ(findOnMaze(game.atEnd, 'G'), (Position{2, 3}));
@@ -111,7 +87,7 @@ TEST(PlayRules, TheLastDotWinsEvenWhenTheChaserArrivesInTheSameTick) {
 
 TEST(PlayRules, CapitalsAndArrowKeysDoNotMoveThePlayer) {
   // Choice 8 changes no setting, so the chaser never moves either.
-  Game game(openMaze(5, 10, 9, 29), "8\rWASD", 9);
+  PlayRun game(openMaze(5, 10, 9, 29), "8\rWASD", 9);
   game.driver.atTick(1, [](MemoryPlatform& p) {
     for (std::uint8_t arrow : {72, 80, 75, 77}) p.pressExtended(arrow);
   });
@@ -122,12 +98,35 @@ TEST(PlayRules, CapitalsAndArrowKeysDoNotMoveThePlayer) {
 }
 
 TEST(PlayRules, QueuedKeysAreTakenOnePerTickInOrder) {
-  Game game(openMaze(5, 10, 9, 29), "8\rdds", 6);
+  PlayRun game(openMaze(5, 10, 9, 29), "8\rdds", 6);
   game.run();
   const std::vector<std::optional<Position>> expected = {Position{5, 10}, Position{5, 11}, Position{5, 12},
                                                          Position{6, 12}, Position{6, 12}};
   ASSERT_GE(game.driver.players().size(), 5u);
   EXPECT_EQ(std::vector(game.driver.players().begin(), game.driver.players().begin() + 5), expected);
+}
+
+TEST(PlayRules, AKeyArrivingDuringAPauseIsTakenByTheNextTicksPoll) {
+  // Keys arrive at points of tick 2's pause; the pause still lasts its
+  // whole length, and each key moves the player one tick after the other
+  // from tick 3 on (shown from tick 4).
+  PlayRun game(openMaze(5, 10, 9, 29), "8\r", 7);
+  std::vector<Instant> tickStarts;
+  game.driver.everyWait([&](MemoryPlatform& p) {
+    if (p.waitDeadline() && *p.waitDeadline() - p.now() == TICK_PAUSE) tickStarts.push_back(p.now());
+  });
+  game.driver.atTick(2, [](MemoryPlatform& p) {
+    p.pressAt(p.now() + TICK_PAUSE / 4, InputEvent::charKey('d'));
+    p.pressAt(p.now() + TICK_PAUSE / 2, InputEvent::charKey('s'));
+    p.pressAt(p.now() + TICK_PAUSE, InputEvent::charKey('d'));
+  });
+  game.run();
+  const std::vector<std::optional<Position>> expected = {Position{5, 10}, Position{5, 10}, Position{5, 10},
+                                                         Position{5, 11}, Position{6, 11}, Position{6, 12}};
+  ASSERT_GE(game.driver.players().size(), 6u);
+  EXPECT_EQ(std::vector(game.driver.players().begin(), game.driver.players().begin() + 6), expected);
+  ASSERT_GE(tickStarts.size(), 4u);
+  for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(tickStarts[k] - tickStarts[k - 1], TICK_PAUSE) << "tick " << k;
 }
 
 TEST(PlayRules, AWallHoldsTheChaserWhileThePlayerStandsStill) {
@@ -145,7 +144,7 @@ TEST(PlayRules, AWallHoldsTheChaserWhileThePlayerStandsStill) {
           "##############################",
       },
       1);
-  Game game(spec, "5\r", 10);
+  PlayRun game(spec, "5\r", 10);
   game.run();
   EXPECT_EQ(game.driver.ticks(), 10);
   for (const auto& chaser : game.driver.chasers()) EXPECT_EQ(chaser, (Position{6, 6}));
@@ -164,7 +163,7 @@ TEST(PlayRules, TheChaserCrossesDotsAndLeavesThem) {
       "#G                           #",
       "##############################",
   });
-  Game game(spec, "5\r", 12);
+  PlayRun game(spec, "5\r", 12);
   game.run();
   // Tick 3 draws the chaser on the first dot; tick 5 on the third, with the
   // two it crossed back behind it.
@@ -212,7 +211,7 @@ TEST(PlayRules, PositionsLeavingTheMazeEndAsTheServicesSay) {
        {2, 1}},
   };
   for (const Case& c : cases) {
-    Game game(withRows(c.rows, 1), "8\r" + c.keys, 12);
+    PlayRun game(withRows(c.rows, 1), "8\r" + c.keys, 12);
     const EndResult& result = game.run();
     ASSERT_EQ(result.failures.size(), 1u) << c.name;
     EXPECT_EQ(result.failures[0].number, c.failure) << c.name;
@@ -238,7 +237,7 @@ TEST(PlayRules, ThePlayerWalksTheBareScreenUntilColumnEightyOneFails) {
           "##############################",
       },
       1);
-  Game game(spec, "8\r" + std::string(52, 'd'), 80);
+  PlayRun game(spec, "8\r" + std::string(52, 'd'), 80);
   const EndResult& result = game.run();
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_EQ(result.failures[0].number, ILLEGAL_FUNCTION_CALL);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,34 @@
 
 namespace dorvanex::testing {
 
+// What row 15 shows while the menu waits for its line, and row 18 while
+// the initials are asked for.
+inline const std::string MENU_PROMPT = "?>?";
+inline const std::string INITIALS_PROMPT = "YOUR INITIALS>?";
+
 // A piece's place on the maze as the screen shows it.
 struct Position {
   int row = 0;
   int column = 0;
   friend bool operator==(const Position&, const Position&) = default;
+};
+
+// The in-memory terminal with a bound on how long a run may wait: a fault
+// that keeps a game going for ever fails the test that ran it instead of
+// hanging it. The program never catches the error, so it ends the run.
+class BoundedPlatform : public MemoryPlatform {
+ public:
+  // Far more waits than any run of these tests needs: a game waits once or
+  // twice a tick, line entry once a key.
+  static constexpr int WAIT_BUDGET = 5000;
+
+  void waitForInput(std::optional<Instant> deadline) override {
+    if (waitCount() >= WAIT_BUDGET) {
+      throw std::runtime_error("the run waited " + std::to_string(WAIT_BUDGET) +
+                               " times without ending: a game that never ends?");
+    }
+    MemoryPlatform::waitForInput(deadline);
+  }
 };
 
 class Scenario {
@@ -74,7 +98,7 @@ class Scenario {
     return runDorvanex(platform, faulty);
   }
 
-  MemoryPlatform platform;
+  BoundedPlatform platform;
 
  private:
   std::filesystem::path folder_;
@@ -98,15 +122,17 @@ inline std::optional<Position> findOnMaze(const Frame& frame, std::uint8_t lette
 namespace dorvanex::testing {
 
 // Follows a game tick by tick: the first wait of every tick's pause sees
-// the board as that tick drew it. Steps run at chosen ticks or when the
-// screen shows a text.
+// the board as that tick drew it. A pause may wait more than once (a key
+// that comes during it wakes it), so a tick is counted once per pause, by
+// its deadline. Steps run at chosen ticks or when the screen shows a text.
 class Driver {
  public:
   explicit Driver(MemoryPlatform& platform, Instant tickPause) : platform_(platform), tickPause_(tickPause) {
     platform_.onWait([this](MemoryPlatform& p) { onWait(p); });
   }
 
-  // At the first wait of tick `tick` (counted from 1 over the whole run).
+  // At the first wait of tick `tick`'s pause (counted from 1 over the whole
+  // run): keys typed here are read by the poll of the next tick.
   void atTick(int tick, std::function<void(MemoryPlatform&)> action) {
     tickActions_.emplace_back(tick, std::move(action));
   }
@@ -151,7 +177,8 @@ class Driver {
   void onWait(MemoryPlatform& p) {
     if (everyWait_) everyWait_(p);
     const std::optional<Instant> deadline = p.waitDeadline();
-    if (deadline && *deadline - p.now() == tickPause_) {
+    if (deadline && deadline != lastPause_ && *deadline - p.now() == tickPause_) {
+      lastPause_ = deadline;
       players_.push_back(findOnMaze(p.frame(), 'C'));
       chasers_.push_back(findOnMaze(p.frame(), 'G'));
       frames_.push_back(p.frame());
@@ -179,6 +206,7 @@ class Driver {
   std::vector<RowAction> rowActions_;
   std::function<void(MemoryPlatform&)> everyWait_;
   std::size_t next_ = 0;
+  std::optional<Instant> lastPause_;  // the deadline of the last tick's pause
   std::vector<std::optional<Position>> players_;
   std::vector<std::optional<Position>> chasers_;
   std::vector<Frame> frames_;

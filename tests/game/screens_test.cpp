@@ -139,8 +139,9 @@ TEST(Screens, ThePauseKeyFreezesAGameAndTheKeyThatEndsItIsConsumed) {
 }
 
 TEST(Screens, KeysLeftFromAGameReachTheNextLineEntry) {
-  // Keys typed during the last ticks stand at the start of the next entry:
-  // the menu's line, where they make it refused.
+  // Keys still queued when the game ends stand at the start of the next
+  // entry: the menu's line, where they make it refused. The dot is eaten in
+  // tick 1 and the game won in tick 2, before its poll, so s and a are left.
   Scenario scenario;
   MapSpec spec = sampleSpec();
   spec.rows[1] = "#C.                          #";

@@ -32,6 +32,28 @@ TEST(MemoryPlatform, EventsComeWhenDueAndInOrder) {
   EXPECT_FALSE(p.inputPending());
 }
 
+TEST(MemoryPlatform, OnlyAWaitTakesArrivingInputIn) {
+  // As on a terminal: readEvent hands out what the waits took in, and
+  // input arriving since comes with the next wait, even when due now.
+  MemoryPlatform p;
+  p.pressAt(Instant{0}, InputEvent::charKey('k'));
+  p.pressAt(milliseconds(50), InputEvent::charKey('z'));
+  p.type("a");  // typed ahead: in hand
+  EXPECT_EQ(readAll(p), (std::vector<InputEvent>{InputEvent::charKey('a')}));
+  EXPECT_EQ(p.takeCount(), 0);
+  p.waitForInput(milliseconds(100));
+  EXPECT_EQ(p.now(), Instant{0}) << "input was due: the wait returns at once";
+  EXPECT_EQ(p.takeCount(), 1);
+  EXPECT_EQ(readAll(p), (std::vector<InputEvent>{InputEvent::charKey('k')}));
+  p.waitForInput(milliseconds(100));
+  EXPECT_EQ(p.now(), milliseconds(50));
+  EXPECT_EQ(readAll(p), (std::vector<InputEvent>{InputEvent::charKey('z')}));
+  p.waitForInput(milliseconds(100));
+  EXPECT_EQ(p.now(), milliseconds(100));
+  EXPECT_EQ(p.takeCount(), 2) << "a wait that times out takes nothing in";
+  EXPECT_FALSE(p.inputPending());
+}
+
 TEST(MemoryPlatform, WaitsMoveTheClockToTheFirstOfDeadlineAndInput) {
   struct Case {
     const char* name;

@@ -10,6 +10,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -97,6 +100,51 @@ class PseudoTerminal : public ::testing::Test {
   std::unique_ptr<TerminalPlatform> platform_;
 };
 
+// This process's read and write system calls, as the kernel counts them;
+// nothing where it keeps no such counts.
+struct IoCalls {
+  long reads = 0;
+  long writes = 0;
+  friend bool operator==(const IoCalls&, const IoCalls&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const IoCalls& calls) {
+    return out << calls.reads << " reads, " << calls.writes << " writes";
+  }
+};
+
+std::optional<IoCalls> ioCallsSoFar() {
+  const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char text[1024];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return std::nullopt;
+  text[n] = '\0';
+  const char* reads = std::strstr(text, "syscr:");
+  const char* writes = std::strstr(text, "syscw:");
+  if (reads == nullptr || writes == nullptr) return std::nullopt;
+  return IoCalls{std::strtol(reads + 6, nullptr, 10), std::strtol(writes + 6, nullptr, 10)};
+}
+
+// The calls made since start(), less the counter's own read.
+class IoCounter {
+ public:
+  IoCounter() {
+    const std::optional<IoCalls> first = ioCallsSoFar();
+    const std::optional<IoCalls> second = ioCallsSoFar();
+    if (first && second) own_ = IoCalls{second->reads - first->reads, second->writes - first->writes};
+  }
+  bool available() const { return own_.has_value(); }
+  void start() { start_ = *ioCallsSoFar(); }
+  IoCalls since() const {
+    const IoCalls now = *ioCallsSoFar();
+    return {now.reads - start_.reads - own_->reads, now.writes - start_.writes - own_->writes};
+  }
+
+ private:
+  std::optional<IoCalls> own_;
+  IoCalls start_;
+};
+
 bool sameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
@@ -144,6 +192,54 @@ TEST_F(PseudoTerminal, KeysAreReadAndDecoded) {
   type("\x1b");
   EXPECT_EQ(next(), InputEvent::charKey(27));
   EXPECT_EQ(platform_->readEvent(), std::nullopt);
+}
+
+TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
+  open();
+  output();
+  IoCounter io;
+  if (!io.available()) GTEST_SKIP() << "the kernel keeps no counts of system calls here";
+  Frame frame;
+  frame.cells[1][1].glyph = 'C';
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    IoCalls calls;
+  } steps[] = {
+      {"a changed frame goes out in one write", [&] { platform_->present(frame); }, {0, 1}},
+      {"the frame shown already: nothing", [&] { platform_->present(frame); }, {0, 0}},
+      {"a wait that times out reads nothing",
+       [&] {
+         const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(20ms);
+         while (platform_->now() < deadline) platform_->waitForInput(deadline);
+         EXPECT_EQ(platform_->readEvent(), std::nullopt);
+       },
+       {0, 0}},
+      {"a key that has arrived is not read by readEvent",
+       [&] {
+         type("k");
+         pollfd fd{slave_, POLLIN, 0};
+         ASSERT_EQ(poll(&fd, 1, 5000), 1);
+         io.start();  // counted from here, past the typing
+         EXPECT_EQ(platform_->readEvent(), std::nullopt);
+         EXPECT_EQ(platform_->readEvent(), std::nullopt);
+       },
+       {0, 0}},
+      {"the wait reads it, once",
+       [&] { platform_->waitForInput(platform_->now() + std::chrono::duration_cast<Instant>(5s)); },
+       {1, 0}},
+      {"and readEvent hands it out",
+       [&] {
+         EXPECT_EQ(platform_->readEvent(), InputEvent::charKey('k'));
+         EXPECT_EQ(platform_->readEvent(), std::nullopt);
+       },
+       {0, 0}},
+  };
+  for (const Step& step : steps) {
+    io.start();
+    step.act();
+    EXPECT_EQ(io.since(), step.calls) << step.what;
+  }
 }
 
 TEST_F(PseudoTerminal, EscapeDelayFromTheEnvironment) {
@@ -215,6 +311,25 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   EXPECT_FALSE(vt.cursorVisible());
   platform_->present(frame);
   EXPECT_EQ(output(), "") << "nothing changed, nothing sent";
+  // Only the cursor moves: with the mark shown the terminal's cursor
+  // follows; hidden, nothing is sent, and the give-back still finds it.
+  frame.mark = CursorMark::thin;
+  frame.cursorRow = 12;
+  frame.cursorColumn = 7;
+  platform_->present(frame);
+  frame.cursorColumn = 9;
+  platform_->present(frame);
+  vt.run(output());
+  EXPECT_TRUE(vt.cursorVisible());
+  EXPECT_EQ(vt.cursorRow(), 12);
+  EXPECT_EQ(vt.cursorColumn(), 9);
+  frame.mark = CursorMark::hidden;
+  platform_->present(frame);
+  vt.run(output());
+  frame.cursorRow = 16;
+  frame.cursorColumn = 1;
+  platform_->present(frame);
+  EXPECT_EQ(output(), "");
   platform_->bell();
   EXPECT_EQ(output(), "\a");
   platform_->giveBack();
@@ -226,36 +341,50 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
 }
 
 TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
-  resize(20, 70);
-  open();
-  output();
-  type("h");
-  // The resize comes from outside while the program holds in present.
-  std::atomic<bool> noticed{false};
-  std::thread outside([&] {
-    std::string seen;
-    char buffer[4096];
-    for (int i = 0; i < 500 && seen.find("80 x 25") == std::string::npos; ++i) {
-      pollfd fd{master_, POLLIN, 0};
-      if (poll(&fd, 1, 10) > 0) {
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
-      }
+  // Small from the start, or made small once the frame is shown: a present
+  // of that same frame holds either way.
+  for (const bool shownFirst : {false, true}) {
+    SCOPED_TRACE(shownFirst ? "made small after the frame was shown" : "small from the start");
+    platform_.reset();
+    Frame frame;
+    frame.cells[0][0].glyph = 'G';
+    if (shownFirst) {
+      resize(25, 80);
+      open();
+      platform_->present(frame);
+      resize(20, 70);
+      raise(SIGWINCH);
+    } else {
+      resize(20, 70);
+      open();
     }
-    noticed = seen.find("70 x 20") != std::string::npos;
-    resize(25, 80);
-    kill(getpid(), SIGWINCH);
-  });
-  Frame frame;
-  frame.cells[0][0].glyph = 'G';
-  platform_->present(frame);  // returns once the terminal is large enough
-  outside.join();
-  EXPECT_TRUE(noticed);
-  testing::VtScreen vt(25, 80);
-  vt.run(output());
-  EXPECT_EQ(vt.at(1, 1), U'G');
-  EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again";
-  EXPECT_EQ(next(), InputEvent::charKey('h')) << "input read while holding is kept";
+    output();
+    type("h");
+    // The resize comes from outside while the program holds in present.
+    std::atomic<bool> noticed{false};
+    std::thread outside([&] {
+      std::string seen;
+      char buffer[4096];
+      for (int i = 0; i < 500 && seen.find("80 x 25") == std::string::npos; ++i) {
+        pollfd fd{master_, POLLIN, 0};
+        if (poll(&fd, 1, 10) > 0) {
+          const ssize_t n = ::read(master_, buffer, sizeof buffer);
+          if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
+        }
+      }
+      noticed = seen.find("70 x 20") != std::string::npos;
+      resize(25, 80);
+      kill(getpid(), SIGWINCH);
+    });
+    platform_->present(frame);  // returns once the terminal is large enough
+    outside.join();
+    EXPECT_TRUE(noticed);
+    testing::VtScreen vt(25, 80);
+    vt.run(output());
+    EXPECT_EQ(vt.at(1, 1), U'G');
+    EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again";
+    EXPECT_EQ(next(), InputEvent::charKey('h')) << "input read while holding is kept";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+// The menu's choices seen through the games they start: the move chance in
+// the ticks the chaser steps, the multiplier in the score; and the one
+// generator running on from game to game.
+#include <gtest/gtest.h>
+
+#include "tests/game/play_run.hpp"
+
+namespace dorvanex::testing {
+namespace {
+
+const Position DOT{2, 3};
+
+// The player beside the one dot, the chaser in the far corner. The player
+// stands still for twelve ticks and eats the dot in tick 13, so a game
+// draws 13 values, shows its chaser's steps of ticks 1-12 and is won in
+// tick 14, with a new high score over the stored -32768.
+MapSpec hall() {
+  MapSpec spec = board({2, 2}, {9, 29}, {}, {DOT}, 1);
+  spec.highScore = -32768;
+  return spec;
+}
+constexpr int GAME_TICKS = 13;
+
+struct GameSeen {
+  std::vector<int> steps;  // ticks 1-12 in which the chaser stepped
+  std::string score;       // row 16 at the initials prompt
+  char dotAtStart = 0;     // the dot's cell in the game's first draw
+};
+
+// One game a choice, each on the file as it was at the start.
+std::vector<GameSeen> playGames(const std::vector<std::string>& choices) {
+  const MapSpec spec = hall();
+  Scenario scenario;
+  scenario.writeMap(spec);
+  Driver driver(scenario.platform, TICK_PAUSE);
+  std::vector<Frame> atPrompt(choices.size());
+  for (std::size_t g = 0; g < choices.size(); ++g) {
+    driver.atTick(static_cast<int>(g) * GAME_TICKS + 12, [](MemoryPlatform& p) { p.type("d"); });
+    driver.when(15, MENU_PROMPT, choices[g] + "\r")
+        .when(18, INITIALS_PROMPT, "\r", atPrompt[g])
+        .when(18, INITIALS_PROMPT, [&scenario, &spec](MemoryPlatform& p) {
+          scenario.writeMap(spec);  // the stored score back, for the next game to beat
+          p.type("k");
+        });
+  }
+  driver.when(15, MENU_PROMPT, "7\r");
+
+  const EndResult result = scenario.run();
+
+  EXPECT_EQ(result.mark, EndMark::none) << screenText(scenario.platform.frame());
+  EXPECT_EQ(driver.ticks(), GAME_TICKS * static_cast<int>(choices.size()));
+  std::vector<GameSeen> games;
+  for (std::size_t g = 0; g < choices.size(); ++g) {
+    const std::size_t first = g * GAME_TICKS;
+    if (driver.chasers().size() < first + GAME_TICKS) break;
+    GameSeen seen;
+    for (std::size_t k = 1; k < GAME_TICKS; ++k) {
+      if (driver.chasers()[first + k] != driver.chasers()[first + k - 1])
+        seen.steps.push_back(static_cast<int>(k));
+    }
+    seen.score = rowText(atPrompt[g], 16);
+    seen.dotAtStart = cellShown(driver.frames()[first], DOT);
+    games.push_back(seen);
+  }
+  return games;
+}
+
+const std::vector<int> EVERY_TICK = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+// The first game of a run draws values 1-12 of the generator: 0.7055475,
+// 0.533424, 0.5795186, 0.2895625, 0.301948, 0.7747401, 0.01401764,
+// 0.7607236, 0.81449, 0.7090379, 0.0453528 and 0.4140327.
+TEST(MenuChoices, EachChoiceSetsTheMoveChanceAndTheMultiplier) {
+  struct Case {
+    std::string line;
+    std::vector<int> steps;
+    std::string score;
+  } cases[] = {
+      {"1", {7, 11}, "SCORE IS:  106"},
+      {"2", {7, 11}, "SCORE IS:  212"},
+      {"3", {4, 5, 7, 11, 12}, "SCORE IS:  530"},
+      {"4", {1, 2, 3, 4, 5, 7, 10, 11, 12}, "SCORE IS:  1060"},
+      {"5", EVERY_TICK, "SCORE IS:  2650"},
+      {"2.0", {7, 11}, "SCORE IS:  212"},  // compared as numbers, not as texts
+      {"&H5", EVERY_TICK, "SCORE IS:  2650"},
+      // No choice of the table: the settings of the start, 0 and 0.
+      {"1.5", {}, "SCORE IS:  0"},
+      {"9", {}, "SCORE IS:  0"},
+      {"0", {}, "SCORE IS:  0"},
+      {"", {}, "SCORE IS:  0"},
+      {"d", {}, "SCORE IS:  0"},  // an exponent letter without digits: 0
+      {"e", {}, "SCORE IS:  0"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<GameSeen> games = playGames({c.line});
+    ASSERT_EQ(games.size(), 1u) << '"' << c.line << '"';
+    EXPECT_EQ(games[0].steps, c.steps) << '"' << c.line << '"';
+    EXPECT_EQ(games[0].score, c.score) << '"' << c.line << '"';
+  }
+}
+
+TEST(MenuChoices, OneTenthAndOneQuarterPartAtTheThirtySixthValue) {
+  // Values 1-39 below 0.25: 7, 11, 18, 23, 36 (0.226866) and 39
+  // (0.2439314); the last two are not below 0.1.
+  struct Case {
+    std::string line;
+    std::vector<int> steps;
+  } cases[] = {
+      {"1", {7, 11, 18, 23}},
+      {"2", {7, 11, 18, 23, 36, 39}},
+  };
+  for (const Case& c : cases) {
+    PlayRun game(hall(), c.line + "\r", 40);
+    game.run();
+    ASSERT_EQ(game.driver.ticks(), 40) << c.line;
+    EXPECT_EQ(game.driver.chaserStepTicks(), c.steps) << c.line;
+  }
+}
+
+TEST(MenuChoices, ChanceOneStepsEvenOnTheHighestValues) {
+  // Game 1, at chance 0, draws values 1-41 and is won in its tick 42; game
+  // 2, at choice 5, steps in its first tick on value 42, 0.9994143.
+  Scenario scenario;
+  scenario.writeMap(hall());
+  Driver driver(scenario.platform, TICK_PAUSE);
+  driver.atTick(40, [](MemoryPlatform& p) { p.type("d"); });
+  driver.when(15, MENU_PROMPT, "9\r")
+      .when(18, INITIALS_PROMPT, "\r")
+      .when(18, INITIALS_PROMPT, "k")
+      .when(15, MENU_PROMPT, "5\r");
+  driver.atTick(43, [](MemoryPlatform& p) { p.pressBreak(); });
+
+  const EndResult result = scenario.run();
+
+  EXPECT_EQ(result.mark, EndMark::breakKey);
+  ASSERT_EQ(driver.ticks(), 43);
+  EXPECT_EQ(driver.chasers()[41], (Position{9, 29}));
+  EXPECT_EQ(driver.chasers()[42], (Position{8, 29}));
+}
+
+// A second game draws values 14-25 (the first drew 1-13): 0.79048,
+// 0.3735362, 0.9619532, 0.8714458, 0.0562369, 0.9495566, 0.3640187,
+// 0.5248684, 0.7671117, 0.0535045, 0.5924582 and 0.4687001.
+TEST(MenuChoices, TheSecondGameGoesOnWithTheGeneratorAndTheLastValidChoice) {
+  struct Case {
+    std::string first;
+    std::string second;
+    std::vector<int> steps;  // of the second game
+    std::string score;
+  } cases[] = {
+      {"5", "1", {5, 10}, "SCORE IS:  106"},
+      {"4", "2", {5, 10}, "SCORE IS:  212"},
+      {"1", "3", {2, 5, 7, 10, 12}, "SCORE IS:  530"},
+      {"5", "4", {2, 5, 7, 8, 10, 11, 12}, "SCORE IS:  1060"},
+      {"1", "5", EVERY_TICK, "SCORE IS:  2650"},
+      // The chaser of a game at chance 0 never steps, but draws all the same.
+      {"9", "3", {2, 5, 7, 10, 12}, "SCORE IS:  530"},
+      // A number off the table keeps the settings of the last valid choice.
+      {"3", "9", {2, 5, 7, 10, 12}, "SCORE IS:  530"},
+      {"2", "1.5", {5, 10}, "SCORE IS:  212"},
+      {"4", "e", {2, 5, 7, 8, 10, 11, 12}, "SCORE IS:  1060"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.first + " then " + c.second;
+    const std::vector<GameSeen> games = playGames({c.first, c.second});
+    ASSERT_EQ(games.size(), 2u) << name;
+    EXPECT_EQ(games[1].steps, c.steps) << name;
+    EXPECT_EQ(games[1].score, c.score) << name;
+    // The first game ate the dot; the second has it back.
+    EXPECT_EQ(games[1].dotAtStart, '.') << name;
+  }
+}
+
+}  // namespace
+}  // namespace dorvanex::testing

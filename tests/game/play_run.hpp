@@ -1,0 +1,81 @@
+#pragma once
+// One game of a whole run, for the rules of the tick: a maze, the menu
+// choice and the keys typed after it, followed tick by tick. The run ends
+// with a break at the first wait that shows the game's end message (the
+// initials prompt of a new high score), or at a given tick, so a game that
+// goes on for ever still ends.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game.hpp"
+#include "tests/game/scenario.hpp"
+
+namespace dorvanex::testing {
+
+// Keys as the keyboard gives them, one event a character.
+inline std::vector<InputEvent> keys(std::string_view characters) {
+  std::vector<InputEvent> events;
+  for (char c : characters) events.push_back(InputEvent::charKey(static_cast<std::uint8_t>(c)));
+  return events;
+}
+
+// A closed maze of open floor with the start cells, walls and dots given.
+// The dot count is given too: by default one no game reaches, so that only
+// the chaser ends a game.
+inline MapSpec board(Position player, Position chaser, const std::vector<Position>& walls = {},
+                     const std::vector<Position>& dots = {}, std::int16_t dotCount = 999) {
+  MapSpec spec;
+  for (std::size_t r = 0; r < spec.rows.size(); ++r) {
+    std::string& row = spec.rows[r];
+    row.assign(static_cast<std::size_t>(MAZE_COLUMNS), r == 0 || r + 1 == spec.rows.size() ? '#' : ' ');
+    row.front() = row.back() = '#';
+  }
+  const auto cell = [&spec](Position p) -> char& {
+    return spec.rows.at(static_cast<std::size_t>(p.row - 1)).at(static_cast<std::size_t>(p.column - 1));
+  };
+  for (Position wall : walls) cell(wall) = '#';
+  for (Position dot : dots) cell(dot) = '.';
+  cell(player) = 'C';
+  cell(chaser) = 'G';
+  spec.dotCount = dotCount;
+  return spec;
+}
+
+// The glyph drawn at a maze cell.
+inline char cellShown(const Frame& frame, Position p) {
+  return static_cast<char>(
+      frame.cells[static_cast<std::size_t>(p.row - 1)][static_cast<std::size_t>(p.column - 1)].glyph);
+}
+
+struct PlayRun {
+  Scenario scenario;
+  Driver driver{scenario.platform, TICK_PAUSE};
+  EndResult result;
+  Frame atEnd;  // the screen at the first wait that showed the end message
+
+  // menuLine: what is typed at the menu, Enter included; typed: the keys
+  // right behind it, taken one a tick from tick 1. Standard output is not
+  // the console, so no key prompt follows the break.
+  PlayRun(const MapSpec& spec, const std::string& menuLine, const std::vector<InputEvent>& typed = {},
+          int breakAt = 40) {
+    scenario.writeMap(spec);
+    scenario.platform.setStreams(true, false);
+    driver
+        .when(15, MENU_PROMPT,
+              [menuLine, typed](MemoryPlatform& p) {
+                p.type(menuLine);
+                for (const InputEvent& key : typed) p.press(key);
+              })
+        .when(15, "YOU HAVE", [this](MemoryPlatform& p) {
+          atEnd = p.frame();
+          p.pressBreak();
+        });
+    driver.atTick(breakAt, [](MemoryPlatform& p) { p.pressBreak(); });
+  }
+  PlayRun(const MapSpec& spec, const std::string& menuKeys, int breakAt)
+      : PlayRun(spec, menuKeys, {}, breakAt) {}
+  EndResult& run() { return result = scenario.run(); }
+};
+
+}  // namespace dorvanex::testing
