@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the installation and the package tests, with fail() their own.
 # check_launcher_list LAUNCHER SOURCE WORK: the launcher's --list, from a
 # home in WORK where it has never run, names every map of SOURCE/maps with
