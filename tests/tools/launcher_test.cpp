@@ -18,11 +18,11 @@ using testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes mapBytes(const std::string& name, std::int16_t highScore = 0, const std::string& initials = "") {
-  testing::MapSpec spec = testing::openMaze(2, 2, 9, 29);
-  spec.name = name;
-  spec.highScore = highScore;
-  spec.initials = initials;
-  const MapRecordBytes bytes = encodeMapRecord(testing::buildMap(spec));
+  testing::MapSpec maze = testing::openMaze(2, 2, 9, 29);
+  maze.name = name;
+  maze.highScore = highScore;
+  maze.initials = initials;
+  const MapRecordBytes bytes = encodeMapRecord(testing::buildMap(maze));
   return Bytes(bytes.begin(), bytes.end());
 }
 
