@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "platform/cp437.hpp"
-#include "tools/map_tool.hpp"
+#include "tools/map_file.hpp"
 #include "tools/whole_files.hpp"
 
 namespace dorvanex::launcher {

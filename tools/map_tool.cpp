@@ -74,15 +74,6 @@ int usageError(std::ostream& err, const std::string& message) {
   return 2;
 }
 
-// A file's first bytes as the game reads them: the missing ones as zeros.
-MapFile mapFileOf(const FileBytes& read) {
-  MapFile file;
-  const std::size_t kept = std::min<std::size_t>(read.bytes.size(), MAP_RECORD_LENGTH);
-  std::copy(read.bytes.begin(), read.bytes.begin() + static_cast<std::ptrdiff_t>(kept), file.bytes.begin());
-  file.size = read.size;
-  return file;
-}
-
 int build(const std::vector<std::string>& args, FileSystem& files, std::ostream& out, std::ostream& err) {
   std::string source, output;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -182,13 +173,6 @@ int showOrCheck(const std::vector<std::string>& args, FileSystem& files, std::os
 }
 
 }  // namespace
-
-bool readMapFile(FileSystem& files, const std::string& path, MapFile& file, std::string& error) {
-  FileBytes read;
-  if (!readRegularFile(files, path, MAP_RECORD_LENGTH, read, error)) return false;
-  file = mapFileOf(read);
-  return true;
-}
 
 int runMapTool(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
                std::ostream& err) {

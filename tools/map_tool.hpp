@@ -12,6 +12,7 @@
 
 #include "map_format/map_record.hpp"
 #include "storage/file_system.hpp"
+#include "tools/map_file.hpp"
 
 namespace dorvanex::maptool {
 
@@ -24,16 +25,6 @@ struct ParsedSource {
 };
 
 ParsedSource parseMapSource(std::string_view source);
-
-// A map file as the game sees it: its first 347 bytes, the missing ones as
-// zeros, and how long the file really is.
-struct MapFile {
-  MapRecordBytes bytes{};
-  std::uint64_t size = 0;
-};
-
-// Reads a map file; false, with "PATH: reason" in error, when it cannot.
-bool readMapFile(FileSystem& files, const std::string& path, MapFile& file, std::string& error);
 
 // Why a file is no map file at all, or nothing when it is one: a map file
 // is one record of 347 bytes, and a map source (text) is not one, whatever
