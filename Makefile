@@ -2,6 +2,9 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# Warnings are errors in the builds made here (and so in CI); a plain cmake
+# build, a packager's, keeps them warnings. make WERROR=OFF to build anyway.
+WERROR ?= ON
 # make install PREFIX=/usr/local DESTDIR=/tmp/stage: PREFIX is the
 # installation prefix (CMAKE_INSTALL_PREFIX; /usr/local unless set once),
 # DESTDIR a folder to stage the installation in.
@@ -23,22 +26,27 @@ export UBSAN_OPTIONS ?= print_stacktrace=1
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A build folder is configured when it is new, and again when its warning
+# policy is not the one asked for.
+configured = grep -qs '^DORVANEX_WERROR:BOOL=$(WERROR)$$' $(1)/CMakeCache.txt
+
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@$(call configured,$(BUILD)) || cmake -S . -B $(BUILD) -DDORVANEX_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan:
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) \
-	  "-DCMAKE_CXX_FLAGS=$(SANITIZE)" $(CMAKE_FLAGS)
+	@$(call configured,$(ASAN_BUILD)) || cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) \
+	  "-DCMAKE_CXX_FLAGS=$(SANITIZE)" -DDORVANEX_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS; the plain build makes the seeds.
 fuzz: all
-	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) \
-	  -DDORVANEX_FUZZ=ON -DDORVANEX_TESTS=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZE)" $(CMAKE_FLAGS)
+	@$(call configured,$(FUZZ_BUILD)) || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) \
+	  -DDORVANEX_FUZZ=ON -DDORVANEX_TESTS=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZE)" \
+	  -DDORVANEX_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target program_fuzz line_entry_fuzz key_decoder_fuzz number_text_fuzz
 	fuzz/run.sh $(FUZZ_BUILD) $(BUILD) $(FUZZ_SECONDS)
 
@@ -69,7 +77,7 @@ deb:
 
 # clang-tidy and cppcheck over every source of the build.
 lint: configure
-	cmake --build $(BUILD) --target lint
+	LINT_JOBS=$(JOBS) cmake --build $(BUILD) --target lint
 
 # clang-format over the sources, in place; format-check changes nothing.
 format: configure
@@ -80,3 +88,38 @@ format-check: configure
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# The browser build: the site in $(WEB_BUILD)/site. Emscripten from the
+# distribution, whose node tools need the distribution's node modules;
+# xterm.js and the test driver from web/package-lock.json.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+WEB_NODE_PATH ?= /usr/share/nodejs
+NPM ?= npm
+
+.PHONY: web web-serve test-web web-costs
+
+web/node_modules/.installed: web/package.json web/package-lock.json
+	cd web && $(NPM) ci --no-audit --no-fund
+	touch $@
+
+web: all web/node_modules/.installed
+	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) \
+	  -DCMAKE_BUILD_TYPE=Release -DDORVANEX_MAPS_DIR=$(abspath $(BUILD))/maps $(CMAKE_FLAGS)
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# A plain static server is all the site needs.
+web-serve: web
+	@echo "DORVANEX in the browser: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+
+# The site in headless Chromium, against the in-memory screens of the same
+# key scripts.
+test-web: web
+	node web/test/web_test.js --site $(WEB_BUILD)/site --screens $(BUILD)/tests/web/web_screens \
+	  --map-tool $(BUILD)/dorvanex-map --map-source maps/mapone.txt
+
+# What the browser build costs: sizes, load to menu, CPU at the menu and in
+# play (about two minutes).
+web-costs: web
+	node web/test/web_costs.js --site $(WEB_BUILD)/site --map-tool $(BUILD)/dorvanex-map

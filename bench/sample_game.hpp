@@ -1,12 +1,7 @@
 #pragma once
 // The game on the in-memory terminal with the sample map loaded, in a
 // folder of its own, so a benchmark can run single steps of a tick.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 
 #include "console/console.hpp"
 #include "core/program_end.hpp"
@@ -17,21 +12,17 @@
 #include "platform/memory_platform.hpp"
 #include "storage/file_system.hpp"
 #include "storage/record_file.hpp"
+#include "tests/kit/temp_folder.hpp"
 
 namespace dorvanex::bench {
 
 class SampleGame {
  public:
-  SampleGame() : folder_(makeFolder()), directory_(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY)) {
-    if (directory_ < 0) throw std::runtime_error("cannot open the benchmark's folder");
+  SampleGame() {
+    std::filesystem::copy_file(SAMPLE_MAP, folder_.pathOf(MAP_FILE_NAME));
     game.startUp();
     placePieces(session.mapRecord.playerStartRow, session.mapRecord.playerStartCol,
                 session.mapRecord.chaserStartRow, session.mapRecord.chaserStartCol);
-  }
-  ~SampleGame() {
-    ::close(directory_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
   SampleGame(const SampleGame&) = delete;
   SampleGame& operator=(const SampleGame&) = delete;
@@ -50,20 +41,12 @@ class SampleGame {
   }
 
  private:
-  static std::filesystem::path makeFolder() {
-    char pattern[] = "/tmp/dorvanex-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make the benchmark's folder");
-    std::filesystem::copy_file(SAMPLE_MAP, std::filesystem::path(pattern) / MAP_FILE_NAME);
-    return pattern;
-  }
-
-  std::filesystem::path folder_;
-  int directory_;
+  testing::TempFolder folder_{"dorvanex-bench"};
 
  public:
   MemoryPlatform platform;
   Console console{platform};
-  PosixFileSystem fileSystem{directory_};
+  PosixFileSystem fileSystem{folder_.fd()};
   RecordFiles files{fileSystem};
   ProgramEnds ends{console};
   RandomGenerator random;

@@ -1,11 +1,10 @@
 #include "console/line_conversion.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
-#include <system_error>
 
 namespace dorvanex {
 namespace {
@@ -129,15 +128,12 @@ LineConversion<Number> readDecimal(Reader& in) {
   const bool whole = !point && !exponentWritten;
   if (digits.empty()) return LineConversion<Number>::of({Single(0.0f), whole, 0.0});
 
-  const long long leadExponent = static_cast<long long>(digits.size()) - 1 + exponent10;
   std::string decimal = digits + "e" + std::to_string(exponent10);
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-  (void)end;
-  if (error == std::errc::result_out_of_range) {
-    if (leadExponent > 0) return LineConversion<Number>::refused(OVERFLOW_FAILURE);
-    value = 0.0;  // below every double: the nearest value is 0
-  }
+  // strtod, not std::from_chars, which the browser build's library lacks
+  // for doubles; digits and an exponent only, so no locale comes into it.
+  // Past a double's range it gives infinity, which overflows the single
+  // below; under it 0 or a subnormal, which is 0 as a single.
+  const double value = std::strtod(decimal.c_str(), nullptr);
   // Rounded to double first, then to single, both to nearest with ties to even.
   const float single = static_cast<float>(value);
   if (std::isinf(single)) return LineConversion<Number>::refused(OVERFLOW_FAILURE);

@@ -1,7 +1,7 @@
 #include "console/number_text.hpp"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,10 @@ struct ExactDecimal {
 };
 
 ExactDecimal exactDecimal(float magnitude) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude) & 0x7FFFFFFFu;
+  // memcpy, not std::bit_cast, which the browser build's library lacks.
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  bits &= 0x7FFFFFFFu;
   const std::uint32_t biased = bits >> 23;
   std::uint32_t significand = bits & 0x7FFFFFu;
   // value = significand x 2^power

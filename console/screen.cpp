@@ -7,7 +7,7 @@
 
 namespace dorvanex {
 
-void Screen::blankRow(int row) { frame_.cells[row - 1].fill(Cell{}); }
+void Screen::blankRow(int row) { frame_.row(row).fill(Cell{}); }
 
 // Rows 1..lastRow move up by one; lastRow becomes blank.
 void Screen::scrollRows(int lastRow) {
@@ -43,7 +43,7 @@ void Screen::lineEnd() {
 }
 
 void Screen::storeGlyph(std::uint8_t byte) {
-  frame_.cells[frame_.cursorRow - 1][frame_.cursorColumn - 1] = Cell{byte, TEXT_COLOUR};
+  frame_.at(frame_.cursorRow, frame_.cursorColumn) = Cell{byte, TEXT_COLOUR};
   ++frame_.cursorColumn;
 }
 

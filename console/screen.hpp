@@ -48,7 +48,7 @@ class Screen {
   int column() const { return frame_.cursorColumn; }
   // Moves the cursor with no checks; for line entry's own cursor, 1-25 and 1-81.
   void placeCursor(int row, int column);
-  std::uint8_t glyphAt(int row, int column) const { return frame_.cells[row - 1][column - 1].glyph; }
+  std::uint8_t glyphAt(int row, int column) const { return frame_.at(row, column).glyph; }
 
   void setCursorMark(CursorMark mark) { frame_.mark = mark; }
   const Frame& frame() const { return frame_; }

@@ -19,9 +19,12 @@
 #include "core/program_end.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "platform/memory_platform.hpp"
+#include "tests/kit/screen_text.hpp"
 
 namespace dorvanex::fuzz {
 namespace {
+
+using testing::rowBytes;
 
 // --- the conversion rules ---------------------------------------------------
 
@@ -297,13 +300,6 @@ constexpr int PROMPT_ROW = 15;
 const std::string PROMPT = "?>";
 constexpr int START_COLUMN = 5;  // after "?>? "
 
-std::string rowText(const Frame& frame, int row) {
-  std::string text;
-  for (const Cell& cell : frame.cells[static_cast<std::size_t>(row - 1)])
-    text.push_back(static_cast<char>(cell.glyph));
-  return text;
-}
-
 // Where position p of the line stands: row and column.
 std::pair<int, int> cellOf(std::size_t position) {
   const std::size_t cell = START_COLUMN - 1 + position;
@@ -338,7 +334,7 @@ void checkOneLine(const std::vector<InputEvent>& keys) {
   const Frame& frame = console.screen().frame();
   check(platform.bellCount() == model.bells,
         "bells: " + std::to_string(platform.bellCount()) + ", model " + std::to_string(model.bells));
-  check(rowText(frame, PROMPT_ROW).substr(0, 4) == "?>? ", "the prompt");
+  check(rowBytes(frame, PROMPT_ROW).substr(0, 4) == "?>? ", "the prompt");
   switch (step) {
     case EditorModel::Step::enter:
       check(line.has_value() && *line == model.line,
@@ -436,7 +432,7 @@ void checkEntry(const std::vector<InputEvent>& typed, bool number) {
   if (refusals > 0) {
     bool shown = false;
     for (int r = 1; r <= SCREEN_ROWS; ++r)
-      shown = shown || rowText(console.screen().frame(), r).starts_with("Redo from start");
+      shown = shown || rowBytes(console.screen().frame(), r).starts_with("Redo from start");
     check(shown, "no Redo from start after " + std::to_string(refusals) + " refusals");
   }
 }

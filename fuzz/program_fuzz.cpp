@@ -4,17 +4,10 @@
 // through the renderer to a small terminal that flags any byte or sequence
 // not the renderer's own, and the map file may change only by a better
 // high score written whole.
-#include <fcntl.h>
-#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX kill
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,10 +20,14 @@
 #include "map_format/map_record.hpp"
 #include "platform/memory_platform.hpp"
 #include "storage/file_system.hpp"
-#include "tests/platform/terminal_mirror.hpp"
+#include "tests/kit/screen_text.hpp"
+#include "tests/kit/temp_folder.hpp"
+#include "tests/kit/terminal_mirror.hpp"
 
 namespace dorvanex::fuzz {
 namespace {
+
+using testing::rowBytes;
 
 // Bounds on one run: waits in all, and waits in a row with no input left.
 // Past them the harness presses the break key at every wait.
@@ -46,73 +43,11 @@ bool allowedFailure(const ReportedFailure& failure) {
   return message && failure.section == SECTION_GAME;
 }
 
-// The working folder of this process. The fuzzer ends without running
-// destructors, so each process's folder is named by its id, and the folders
-// of processes that are gone are cleared when the next one starts.
-class Folder {
- public:
-  Folder() {
-    const std::filesystem::path temp = std::filesystem::temp_directory_path();
-    const std::string prefix = "dorvanex-fuzz-";
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(temp, ignored)) {
-      const std::string name = entry.path().filename().string();
-      if (!name.starts_with(prefix)) continue;
-      const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-        std::filesystem::remove_all(entry.path(), ignored);
-      }
-    }
-    path_ = temp / (prefix + std::to_string(::getpid()));
-    std::filesystem::remove_all(path_, ignored);
-    if (::mkdir(path_.c_str(), 0700) != 0) fail("no temporary folder");
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) fail("cannot open the temporary folder");
-  }
-  ~Folder() {
-    ::close(fd_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  int fd() const { return fd_; }
-
-  void write(const std::vector<std::uint8_t>& bytes) const {
-    const int file = ::openat(fd_, MAP_FILE_NAME, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    check(file >= 0 && ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
-          "cannot write the map file");
-    ::close(file);
-  }
-  void remove() const { ::unlinkat(fd_, MAP_FILE_NAME, 0); }
-  // Nothing when there is no file.
-  std::optional<std::vector<std::uint8_t>> read() const {
-    const int file = ::openat(fd_, MAP_FILE_NAME, O_RDONLY | O_CLOEXEC);
-    if (file < 0) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[1024];
-    ssize_t got;
-    while ((got = ::read(file, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    ::close(file);
-    return bytes;
-  }
-
- private:
-  std::filesystem::path path_;
-  int fd_ = -1;
-};
-
-std::string rowText(const Frame& frame, int row) {
-  std::string text;
-  for (const Cell& cell : frame.cells[static_cast<std::size_t>(row - 1)])
-    text.push_back(static_cast<char>(cell.glyph));
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // The end writes over what the screen shows and clears nothing: what it
 // wrote starts a row, and the row may go on with older text.
 bool showsRowStartingWith(const Frame& frame, std::string_view text) {
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
-    if (rowText(frame, r).starts_with(text)) return true;
+    if (rowBytes(frame, r).starts_with(text)) return true;
   }
   return false;
 }
@@ -138,15 +73,17 @@ void checkMapFile(const std::vector<std::uint8_t>& before, const std::vector<std
 }
 
 void runOnce(const std::uint8_t* data, std::size_t size) {
-  static Folder folder;
+  // The fuzzer ends without running destructors: the folder is named for
+  // this process, and those of processes that are gone are cleared.
+  static const testing::TempFolder folder("dorvanex-fuzz", testing::TempFolder::Naming::byProcess);
   const ProgramInput input = decodeProgramInput({data, size}, TICK_PAUSE);
   const bool utf8 = (input.flags & NOT_UTF8) == 0;
   const bool outputIsConsole = (input.flags & OUTPUT_REDIRECTED) == 0;
   const bool inputIsConsole = (input.flags & INPUT_REDIRECTED) == 0;
   if (input.flags & NO_MAP_FILE) {
-    folder.remove();
+    folder.removeFile(MAP_FILE_NAME);
   } else {
-    folder.write(input.map);
+    folder.writeFile(MAP_FILE_NAME, input.map, 0644);
   }
   const std::vector<std::uint8_t> before =
       input.flags & NO_MAP_FILE ? std::vector<std::uint8_t>{} : input.map;
@@ -182,7 +119,7 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
                  static_cast<int>(result.mark), result.failures.size(),
                  result.failures.empty() ? 0 : result.failures[0].number,
                  result.failures.empty() ? 0 : result.failures[0].section, waits,
-                 folder.read() == std::optional(before) ? "unchanged" : "written");
+                 folder.readFile(MAP_FILE_NAME) == std::optional(before) ? "unchanged" : "written");
   }
   // How it ended.
   check(platform.givenBack(), "the console was not given back");
@@ -221,7 +158,7 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
   terminal.show(platform.frame());
   if (terminal.problem()) fail(*terminal.problem());
 
-  const std::optional<std::vector<std::uint8_t>> after = folder.read();
+  const std::optional<std::vector<std::uint8_t>> after = folder.readFile(MAP_FILE_NAME);
   check(after.has_value(), "the map file is gone");
   checkMapFile(before, *after);
 }

@@ -7,6 +7,7 @@
 // the platform sends on only what changed. Input arrives as decoded events.
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -40,6 +41,15 @@ struct Frame {
   int cursorRow = 1;
   int cursorColumn = 1;
   CursorMark mark = CursorMark::hidden;
+
+  // The cell at row 1-25, column 1-80; the caller keeps them in range.
+  Cell& at(int row, int column) { return cells[index(row)][index(column)]; }
+  const Cell& at(int row, int column) const { return cells[index(row)][index(column)]; }
+  CellRow& row(int number) { return cells[index(number)]; }
+  const CellRow& row(int number) const { return cells[index(number)]; }
+
+ private:
+  static std::size_t index(int from1) { return static_cast<std::size_t>(from1 - 1); }
 };
 
 // One event from the keyboard or the terminal.

@@ -17,6 +17,9 @@ namespace dorvanex {
 namespace {
 
 constexpr int FILE_NUMBER_LIMIT = 255;
+
+// The table's place of a file number already checked to be 1-255.
+std::size_t slotOf(std::int16_t fileNumber) { return static_cast<std::size_t>(fileNumber - 1); }
 constexpr std::int16_t DEFAULT_RECORD_LENGTH = 128;
 
 // Which road an open takes when the operating system refuses it.
@@ -103,7 +106,7 @@ std::string directoryOf(const std::string& path) {
 // ASCII letters only: a name from another system differs in those alone,
 // and folding bytes above 127 would depend on a code page.
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
@@ -120,7 +123,7 @@ RecordFiles::RecordFiles(FileSystem& fileSystem)
     : fileSystem_(fileSystem), entries_(std::make_unique<Entry[]>(FILE_NUMBER_LIMIT)) {}
 
 RecordFiles::~RecordFiles() {
-  for (int i = 0; i < FILE_NUMBER_LIMIT; ++i) {
+  for (std::size_t i = 0; i < FILE_NUMBER_LIMIT; ++i) {
     if (entries_[i].open) fileSystem_.close(entries_[i].handle);
   }
 }
@@ -200,7 +203,7 @@ void RecordFiles::openRecordFile(const Text& name, std::int16_t fileNumber, std:
   if (name.empty()) fatalError(BAD_FILE_NAME_OR_NUMBER, where);
   if (!fileSystem_.acceptsName(name.view())) fatalError(BAD_FILE_NAME, where);
   if (fileNumber < 1 || fileNumber > FILE_NUMBER_LIMIT) fatalError(BAD_FILE_NAME_OR_NUMBER, where);
-  Entry& entry = entries_[fileNumber - 1];
+  Entry& entry = entries_[slotOf(fileNumber)];
   if (entry.open) fatalError(FILE_ALREADY_OPEN, where);
   if (recordLength == 0 || recordLength < -1) fatalError(ILLEGAL_FUNCTION_CALL, where);
   // Random access is the one mode there is; any other code is a caller's slip.
@@ -215,10 +218,10 @@ RecordFiles::Positioned RecordFiles::positionFor(std::int16_t fileNumber, std::i
                                                  std::int16_t length, std::size_t bufferSize,
                                                  const Where& where) {
   if (recordNumber < 1) fatalError(BAD_RECORD_NUMBER, where);
-  if (fileNumber < 1 || fileNumber > FILE_NUMBER_LIMIT || !entries_[fileNumber - 1].open) {
+  if (fileNumber < 1 || fileNumber > FILE_NUMBER_LIMIT || !entries_[slotOf(fileNumber)].open) {
     fatalError(BAD_FILE_NAME_OR_NUMBER, where);
   }
-  const Entry& entry = entries_[fileNumber - 1];
+  const Entry& entry = entries_[slotOf(fileNumber)];
   // A negative count is no length at all.
   if (length > entry.recordLength || length < 0) fatalError(BAD_RECORD_LENGTH, where);
   // Never past the caller's buffer, whatever length says.
@@ -323,7 +326,7 @@ void RecordFiles::writeRecord(std::int16_t fileNumber, std::int32_t recordNumber
 }
 
 void RecordFiles::closeAllFiles(Where where) {
-  for (int i = 0; i < FILE_NUMBER_LIMIT; ++i) {
+  for (std::size_t i = 0; i < FILE_NUMBER_LIMIT; ++i) {
     Entry& entry = entries_[i];
     if (!entry.open) continue;
     const int handle = entry.handle;

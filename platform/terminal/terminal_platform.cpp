@@ -133,7 +133,8 @@ void installHandlers() {
     struct sigaction action {};
     action.sa_handler = onCrash;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    // SA_RESETHAND is the sign bit of the int field.
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
     sigaction(signal, &action, &previousActions[i++]);
   }
   previousTerminate = std::set_terminate(onTerminate);

@@ -8,7 +8,7 @@
 #include "console/console.hpp"
 #include "core/program_end.hpp"
 #include "platform/memory_platform.hpp"
-#include "tests/support/screen_text.hpp"
+#include "tests/kit/screen_text.hpp"
 
 namespace dorvanex {
 namespace {
@@ -402,8 +402,9 @@ TEST_F(ConsoleTest, TheKeyPromptComesOnlyWhenBothStreamsAreTheConsole) {
     EXPECT_EQ(result.mark, c.breakKey ? EndMark::breakKey : EndMark::failure) << c.name;
     EXPECT_EQ(result.exitStatus, 0) << c.name;
     EXPECT_EQ(p.standardOutput(), expand(c.standardOutput)) << c.name;
-    for (int r = 1; r <= 4; ++r) {
-      EXPECT_EQ(rowText(con.screen().frame(), r), expand(c.rows[r - 1])) << c.name << " row " << r;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const int r = static_cast<int>(i) + 1;
+      EXPECT_EQ(rowText(con.screen().frame(), r), expand(c.rows[i])) << c.name << " row " << r;
     }
     const bool asked = c.inputIsConsole && c.outputIsConsole;
     EXPECT_EQ(p.now(), asked ? seconds(5) : Instant{0}) << c.name << ": the key is asked for, or not at all";

@@ -18,12 +18,12 @@ Want is(float value) { return {value, 0}; }
 Want refused(FailureNumber message = 0) { return {std::nullopt, message}; }
 
 struct WantText {
-  enum Kind { exact, asTyped, refused } kind;
+  enum class Kind { exact, asTyped, refused } kind;
   std::string text;
 };
-WantText text(std::string t) { return {WantText::exact, std::move(t)}; }
-const WantText AS_TYPED{WantText::asTyped, ""};
-const WantText TEXT_REFUSED{WantText::refused, ""};
+WantText text(std::string t) { return {WantText::Kind::exact, std::move(t)}; }
+const WantText AS_TYPED{WantText::Kind::asTyped, ""};
+const WantText TEXT_REFUSED{WantText::Kind::refused, ""};
 
 std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
@@ -157,9 +157,9 @@ TEST(LineConversion, NumberAndTextOfEachLine) {
     }
 
     const LineConversion<Text> asText = lineToText(line);
-    ASSERT_EQ(asText.accepted(), c.asText.kind != WantText::refused);
+    ASSERT_EQ(asText.accepted(), c.asText.kind != WantText::Kind::refused);
     if (asText.accepted()) {
-      EXPECT_EQ(asText.value->str(), c.asText.kind == WantText::asTyped ? c.line : c.asText.text);
+      EXPECT_EQ(asText.value->str(), c.asText.kind == WantText::Kind::asTyped ? c.line : c.asText.text);
     } else {
       EXPECT_EQ(asText.message, 0);
     }

@@ -12,7 +12,7 @@
 #include "console/number_text.hpp"
 #include "core/program_end.hpp"
 #include "platform/memory_platform.hpp"
-#include "tests/support/screen_text.hpp"
+#include "tests/kit/screen_text.hpp"
 
 namespace dorvanex {
 namespace {

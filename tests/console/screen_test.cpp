@@ -6,7 +6,7 @@
 
 #include "console/screen.hpp"
 #include "core/failure.hpp"
-#include "tests/support/screen_text.hpp"
+#include "tests/kit/screen_text.hpp"
 
 namespace dorvanex {
 namespace {
@@ -36,7 +36,7 @@ void markRows(Screen& s) {
 }
 
 // Column c holds "<text>" starting there.
-std::string at(int column, const std::string& text) { return std::string(column - 1, ' ') + text; }
+std::string at(std::size_t column, const std::string& text) { return std::string(column - 1, ' ') + text; }
 
 std::string letters(std::size_t n) {
   std::string s;
@@ -213,7 +213,9 @@ TEST(Screen, MazeRowsWithControlBytes) {
   for (const Case& c : cases) {
     Screen s;
     s.printText(Text(c.row), false);
-    for (int r = 1; r <= 3; ++r) EXPECT_EQ(rowText(s.frame(), r), c.rows[r - 1]) << c.name << " row " << r;
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(rowText(s.frame(), static_cast<int>(i) + 1), c.rows[i]) << c.name << " row " << i + 1;
+    }
     EXPECT_EQ(cursorOf(s), c.cursor) << c.name;
   }
 
@@ -355,7 +357,7 @@ TEST(Screen, ConsoleOutputWrapsAndScrollsTheWholeScreen) {
 
   // Bytes the printing rules treat as controls are glyphs here.
   s.placeCursor(10, 1);
-  for (std::uint8_t b : {7, 9, 12, 28}) s.writeConsole(b);
+  for (const std::uint8_t b : std::initializer_list<std::uint8_t>{7, 9, 12, 28}) s.writeConsole(b);
   EXPECT_EQ(s.glyphAt(10, 1), 7);
   EXPECT_EQ(s.glyphAt(10, 4), 28);
   EXPECT_EQ(cursorOf(s), (Pos{10, 5}));

@@ -14,7 +14,9 @@ foreground, as under a job-control shell, so SIGTSTP stops it.
         status = pane.wait_exit()
         assert pane.modes_after() == pane.modes_before()
 
-Exit with SKIPPED from a test script when tmux is missing (skip_without_tmux).
+A pane that cannot be had (no tmux, no pseudo-terminals, no terminfo entry
+for the pane's terminal type) ends the test script with SKIPPED and the
+reason, never with a failure.
 """
 
 import os
@@ -36,10 +38,31 @@ class TestFailure(Exception):
     pass
 
 
+def skip(reason):
+    print(f"{reason}: end-to-end test skipped")
+    sys.exit(SKIPPED)
+
+
 def skip_without_tmux():
     if shutil.which("tmux") is None:
-        print("tmux not found: end-to-end test skipped")
-        sys.exit(SKIPPED)
+        skip("tmux not found")
+
+
+def skip_without_terminal(term):
+    """Skips unless a pane of terminal type term can be had: a pseudo-terminal
+    for it, and its terminfo entry for the program inside."""
+    try:
+        controller, terminal = os.openpty()
+    except OSError as error:
+        skip(f"no pseudo-terminal ({error.strerror})")
+    os.close(controller)
+    os.close(terminal)
+    # infocmp reads the entry as the terminal library does; without it the
+    # entry is taken to be there.
+    if shutil.which("infocmp") is not None:
+        found = subprocess.run(["infocmp", term], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if found.returncode != 0:
+            skip(f"no terminfo entry for {term!r}")
 
 
 def check(condition, message):
@@ -66,6 +89,8 @@ class Pane:
     def __init__(self, command, width=80, height=25, term="tmux-256color", env=None, before="", cwd=None):
         """command: the argument list to run. before: shell lines run in the
         pane before it (output from them is on the screen when it starts)."""
+        skip_without_tmux()
+        skip_without_terminal((env or {}).get("TERM", term))
         self.command = list(command)
         self.width = width
         self.height = height
@@ -262,7 +287,7 @@ class Pane:
 
 def run_cases(cases, argv=None):
     """Runs the case named on the command line: exit 0 passed, 1 failed,
-    SKIPPED when tmux is missing."""
+    SKIPPED when a pane cannot be had."""
     argv = sys.argv[1:] if argv is None else argv
     name = argv[-1] if argv else ""
     if name not in cases:
@@ -277,4 +302,5 @@ def run_cases(cases, argv=None):
     return 0
 
 
-__all__ = ["Pane", "TestFailure", "check", "poll", "run_cases", "skip_without_tmux", "SKIPPED", "signal"]
+__all__ = ["Pane", "TestFailure", "check", "poll", "run_cases", "skip", "skip_without_tmux", "skip_without_terminal",
+           "SKIPPED", "signal"]

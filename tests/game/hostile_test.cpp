@@ -5,13 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -21,15 +16,19 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/line_conversion.hpp"
 #include "game/game.hpp"
 #include "platform/terminal/terminal_platform.hpp"
 #include "tests/game/scenario.hpp"
-#include "tests/platform/terminal_mirror.hpp"
-#include "tests/storage/temp_folder.hpp"
+#include "tests/kit/child_run.hpp"
+#include "tests/kit/pseudo_terminal.hpp"
+#include "tests/kit/temp_folder.hpp"
+#include "tests/kit/terminal_mirror.hpp"
+#include "tests/kit/terminfo.hpp"
+#include "tests/kit/unprivileged.hpp"
+#include "tests/support/pattern_bytes.hpp"
 
 namespace dorvanex::testing {
 namespace {
@@ -60,7 +59,7 @@ Bytes savedWithAB(MapRecord record) {
 
 // A map whose name, stored initials and rows are runs of consecutive
 // bytes; over the maps 0 to 51 every byte stands in each of them.
-MapRecord byteMap(int m) {
+MapRecord byteMap(std::size_t m) {
   MapRecord record;
   record.playerStartRow = 2;
   record.playerStartCol = 2;
@@ -79,7 +78,7 @@ MapRecord byteMap(int m) {
 
 TEST(HostileBytes, EveryByteOfTheMapReachesTheTerminalOnlyAsAGlyph) {
   for (const bool utf8 : {true, false}) {
-    for (int m = 0; m < 52; ++m) {
+    for (std::size_t m = 0; m < 52; ++m) {
       Scenario scenario;
       const Bytes map = bytesOf(byteMap(m));
       scenario.writeFile(map);
@@ -234,30 +233,6 @@ TEST(MapFileChangedWhileTheGameRuns, ATruncatedMapLoadsAsZerosAndFailsAtTheFirst
 
 // --- the high-score write refused ------------------------------------------------
 
-// Runs body in a child process and hands back what it returned; "died"
-// when the child did not come back (killed by a signal, for one).
-std::string inChild(const std::function<std::string()>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
-    const std::string answer = body();
-    [[maybe_unused]] const ssize_t n = ::write(fds[1], answer.data(), answer.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string answer;
-  char chunk[256];
-  ssize_t got;
-  while ((got = ::read(fds[0], chunk, sizeof chunk)) > 0) answer.append(chunk, static_cast<std::size_t>(got));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) return "died of signal " + std::to_string(WTERMSIG(status));
-  return answer;
-}
-
 std::string endOf(const EndResult& result) {
   if (result.failures.empty()) return "end " + std::to_string(static_cast<int>(result.mark));
   return std::string(failureMessage(result.failures[0].number)) + " in line " +
@@ -279,7 +254,7 @@ TEST(HighScoreWriteRefused, AFileSizeLimitIsDiskFullAndTheFileStaysAsItWas) {
     Scenario scenario;
     const Bytes before(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.length));
     scenario.writeFile(before);
-    const std::string outcome = inChild([&] {
+    const ChildRun run = runInChild([&] {
       // As the program does: past the limit a write fails instead of killing.
       std::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{};
@@ -290,7 +265,7 @@ TEST(HighScoreWriteRefused, AFileSizeLimitIsDiskFullAndTheFileStaysAsItWas) {
       scenario.platform.type("1\rAB\r");
       return endOf(scenario.run());
     });
-    EXPECT_EQ(outcome, "Disk full in line 2") << c.name;
+    EXPECT_EQ(run.exitedWith(0) ? run.output : run.describe(), "Disk full in line 2") << c.name;
     EXPECT_EQ(scenario.readFile(), before) << c.name;
   }
 }
@@ -375,47 +350,6 @@ class SignallingFileSystem final : public FileSystem {
   bool sized_ = false;
 };
 
-// A pseudo-terminal of 80 x 25 whose output is read all the time, so the
-// program never waits on a full terminal.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    path_ = ::ptsname(master_);
-    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ::ioctl(master_, TIOCSWINSZ, &size);
-    reader_ = std::thread([this] {
-      char buffer[4096];
-      while (!stop_) {
-        pollfd fd{master_, POLLIN, 0};
-        if (::poll(&fd, 1, 20) > 0 && ::read(master_, buffer, sizeof buffer) <= 0) break;
-      }
-    });
-  }
-  ~PseudoTerminal() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-  }
-  bool ok() const { return slave_ >= 0; }
-  const std::string& path() const { return path_; }
-  void type(std::string_view keys) {
-    [[maybe_unused]] const ssize_t n = ::write(master_, keys.data(), keys.size());
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::string path_;
-  std::atomic<bool> stop_{false};
-  std::thread reader_;
-};
-
 // A run on a real terminal that has not ended within the limit gets the
 // SIGTERM a user would send, so a game that never reaches its end fails
 // the test instead of hanging it. Ends before the terminal gives back its
@@ -450,18 +384,21 @@ TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
   // check after saveMap, so the write is never cut and the file is closed
   // after it.
   ::setenv("TERM", "xterm-256color", 1);
+  if (const auto why = terminfoMissing("xterm-256color")) GTEST_SKIP() << *why;
   using When = SignallingFileSystem::When;
   for (const When when : {When::beforeTheKeptRead, When::beforeTheWrite, When::afterTheWrite}) {
     TempFolder folder;
     const Bytes before = bytesOf(wonAtOnce());
     folder.writeFile(MAP_FILE_NAME, before);
-    PseudoTerminal pty;
-    ASSERT_TRUE(pty.ok());
     std::string whyNot;
-    std::unique_ptr<TerminalPlatform> terminal = openTerminalAt(pty.path().c_str(), whyNot);
+    const std::unique_ptr<PseudoTerminal> pty = PseudoTerminal::open(25, 80, whyNot);
+    if (!pty) GTEST_SKIP() << whyNot;
+    // Read all the time, so that the program never waits on a full terminal.
+    pty->drainInBackground();
+    std::unique_ptr<TerminalPlatform> terminal = openTerminalAt(pty->path().c_str(), whyNot);
     ASSERT_NE(terminal, nullptr) << whyNot;
     // Typed ahead: choice 1, then the initials; the game is won at once.
-    pty.type("1\rAB\r");
+    pty->type("1\rAB\r");
     PosixFileSystem posix(folder.fd());
     SignallingFileSystem fileSystem(posix, when);
 

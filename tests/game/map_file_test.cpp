@@ -8,7 +8,8 @@
 #include "game/session.hpp"
 #include "storage/faulty_file_system.hpp"
 #include "storage/record_file.hpp"
-#include "tests/storage/temp_folder.hpp"
+#include "tests/kit/temp_folder.hpp"
+#include "tests/support/pattern_bytes.hpp"
 
 namespace dorvanex {
 namespace {

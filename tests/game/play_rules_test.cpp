@@ -89,7 +89,8 @@ TEST(PlayRules, CapitalsAndArrowKeysDoNotMoveThePlayer) {
   // Choice 8 changes no setting, so the chaser never moves either.
   PlayRun game(openMaze(5, 10, 9, 29), "8\rWASD", 9);
   game.driver.atTick(1, [](MemoryPlatform& p) {
-    for (std::uint8_t arrow : {72, 80, 75, 77}) p.pressExtended(arrow);
+    for (const std::uint8_t arrow : std::initializer_list<std::uint8_t>{72, 80, 75, 77})
+      p.pressExtended(arrow);
   });
   game.run();
   ASSERT_EQ(game.driver.ticks(), 9);  // W A S D in ticks 1-4, the arrows in 5-8

@@ -1,14 +1,8 @@
 #pragma once
 // A whole run of the program in-process: a temporary working folder holding
 // the map file, the in-memory terminal, and what the run left behind.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,8 +13,9 @@
 #include "platform/memory_platform.hpp"
 #include "storage/faulty_file_system.hpp"
 #include "storage/file_system.hpp"
+#include "tests/kit/screen_text.hpp"
+#include "tests/kit/temp_folder.hpp"
 #include "tests/support/map_builder.hpp"
-#include "tests/support/screen_text.hpp"
 
 namespace dorvanex::testing {
 
@@ -56,43 +51,23 @@ class BoundedPlatform : public MemoryPlatform {
 
 class Scenario {
  public:
-  Scenario() {
-    char pattern[] = "/tmp/dorvanex-scenario-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    directory_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-  }
-  ~Scenario() {
-    ::close(directory_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  Scenario(const Scenario&) = delete;
-  Scenario& operator=(const Scenario&) = delete;
-
-  std::filesystem::path mapPath() const { return folder_ / MAP_FILE_NAME; }
+  std::filesystem::path mapPath() const { return folder_.pathOf(MAP_FILE_NAME); }
 
   void writeMap(const MapRecord& record) {
     const MapRecordBytes bytes = encodeMapRecord(record);
     writeFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   }
   void writeMap(const MapSpec& spec) { writeMap(buildMap(spec)); }
-  void writeFile(const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(mapPath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::optional<std::vector<std::uint8_t>> readFile() const {
-    std::ifstream in(mapPath(), std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
+  void writeFile(const std::vector<std::uint8_t>& bytes) { folder_.writeFile(MAP_FILE_NAME, bytes); }
+  std::optional<std::vector<std::uint8_t>> readFile() const { return folder_.readFile(MAP_FILE_NAME); }
 
   EndResult run() {
-    PosixFileSystem fileSystem(directory_);
+    PosixFileSystem fileSystem(folder_.fd());
     return runDorvanex(platform, fileSystem);
   }
   // A run on a file system with faults chosen by setup.
   EndResult run(const std::function<void(FaultyFileSystem&)>& setup) {
-    PosixFileSystem fileSystem(directory_);
+    PosixFileSystem fileSystem(folder_.fd());
     FaultyFileSystem faulty(fileSystem);
     setup(faulty);
     return runDorvanex(platform, faulty);
@@ -101,8 +76,7 @@ class Scenario {
   BoundedPlatform platform;
 
  private:
-  std::filesystem::path folder_;
-  int directory_ = -1;
+  TempFolder folder_{"dorvanex-scenario"};
 };
 
 // Where a letter stands on maze rows 1-10, or nothing.

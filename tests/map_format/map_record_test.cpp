@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/storage/temp_folder.hpp"
+#include "tests/support/pattern_bytes.hpp"
 
 namespace dorvanex {
 namespace {

@@ -17,7 +17,7 @@ using testing::VtScreen;
 const int GREY_ON_BLACK = 7 * 16 + 0;
 
 void put(Frame& frame, int row, int column, std::string_view text) {
-  for (char c : text) frame.cells[row - 1][column++ - 1].glyph = static_cast<std::uint8_t>(c);
+  for (char c : text) frame.at(row, column++).glyph = static_cast<std::uint8_t>(c);
 }
 
 // A play screen: the maze at the top left, with C and G in it.
@@ -43,7 +43,7 @@ void expectShows(const VtScreen& vt, const Frame& frame, bool utf8 = true) {
   EXPECT_EQ(vt.scrolls(), 0);
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
     for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
-      const std::uint8_t glyph = frame.cells[r - 1][c - 1].glyph;
+      const std::uint8_t glyph = frame.at(r, c).glyph;
       char32_t expected = CP437_GLYPHS[glyph];
       if (!utf8) expected = glyph == 0 || glyph == 255 ? U' ' : glyph >= 0x20 && glyph < 0x7f ? glyph : U'?';
       ASSERT_EQ(vt.at(r, c), expected) << "row " << r << ", column " << c;
@@ -140,7 +140,7 @@ TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
       for (int i = 0; i < changes; ++i) {
         const int r = 1 + static_cast<int>(random() % 25);
         const int c = 1 + static_cast<int>(random() % 80);
-        frame.cells[r - 1][c - 1].glyph = static_cast<std::uint8_t>(random() % 256);
+        frame.at(r, c).glyph = static_cast<std::uint8_t>(random() % 256);
       }
       frame.cursorRow = 1 + static_cast<int>(random() % 25);
       frame.cursorColumn = 1 + static_cast<int>(random() % 81);

@@ -18,11 +18,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/terminal/pc_keys.hpp"
+#include "tests/kit/pseudo_terminal.hpp"
+#include "tests/kit/terminfo.hpp"
 #include "tests/platform/vt_screen.hpp"
 
 namespace dorvanex {
@@ -35,49 +36,26 @@ class PseudoTerminal : public ::testing::Test {
   void SetUp() override {
     setenv("TERM", "xterm-256color", 1);
     unsetenv("ESCDELAY");
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    path_ = ptsname(master_);
-    // Held open so the terminal's settings live between openings.
-    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave_, 0);
-    resize(25, 80);
-    ASSERT_EQ(tcgetattr(slave_, &found_), 0);
+    if (const auto why = testing::terminfoMissing("xterm-256color")) GTEST_SKIP() << *why;
+    std::string whyNot;
+    pty_ = testing::PseudoTerminal::open(25, 80, whyNot);
+    if (!pty_) GTEST_SKIP() << whyNot;
+    ASSERT_EQ(tcgetattr(pty_->terminal(), &found_), 0);
   }
   void TearDown() override {
     platform_.reset();
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
+    pty_.reset();
   }
 
   void open() {
     std::string whyNot;
-    platform_ = openTerminalAt(path_.c_str(), whyNot);
+    platform_ = openTerminalAt(pty_->path().c_str(), whyNot);
     ASSERT_NE(platform_, nullptr) << whyNot;
   }
-  void resize(int rows, int columns) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
-  }
-  void type(std::string_view bytes) {
-    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
+  void resize(int rows, int columns) { pty_->resize(rows, columns); }
+  void type(std::string_view bytes) { pty_->type(bytes); }
   // What the program sent to the terminal so far.
-  std::string output() {
-    std::string out;
-    char buffer[4096];
-    pollfd fd{master_, POLLIN, 0};
-    while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) {
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
+  std::string output() { return pty_->output(); }
   // The next event, waiting for it at most a few seconds.
   std::optional<InputEvent> next() {
     const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(5s);
@@ -89,13 +67,11 @@ class PseudoTerminal : public ::testing::Test {
   }
   termios now() {
     termios t{};
-    tcgetattr(slave_, &t);
+    tcgetattr(pty_->terminal(), &t);
     return t;
   }
 
-  int master_ = -1;
-  int slave_ = -1;
-  std::string path_;
+  std::unique_ptr<testing::PseudoTerminal> pty_;
   termios found_{};
   std::unique_ptr<TerminalPlatform> platform_;
 };
@@ -176,7 +152,7 @@ TEST_F(PseudoTerminal, StreamsThatAreNotThisTerminal) {
 TEST_F(PseudoTerminal, OnlyOneAtATime) {
   open();
   std::string whyNot;
-  EXPECT_EQ(openTerminalAt(path_.c_str(), whyNot), nullptr);
+  EXPECT_EQ(openTerminalAt(pty_->path().c_str(), whyNot), nullptr);
   EXPECT_FALSE(whyNot.empty());
 }
 
@@ -218,7 +194,7 @@ TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
       {"a key that has arrived is not read by readEvent",
        [&] {
          type("k");
-         pollfd fd{slave_, POLLIN, 0};
+         pollfd fd{pty_->terminal(), POLLIN, 0};
          ASSERT_EQ(poll(&fd, 1, 5000), 1);
          io.start();  // counted from here, past the typing
          EXPECT_EQ(platform_->readEvent(), std::nullopt);
@@ -268,10 +244,7 @@ TEST_F(PseudoTerminal, EndOfInputEndsOnce) {
   open();
   type("k");
   EXPECT_EQ(next(), InputEvent::charKey('k'));
-  ::close(slave_);
-  slave_ = -1;
-  ::close(master_);
-  master_ = -1;
+  pty_->hangUp();
   EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::endSignal, SIGHUP));
   // Nothing more: no second end, no loop of empty reads.
   for (int i = 0; i < 3; ++i) {
@@ -363,15 +336,7 @@ TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
     // The resize comes from outside while the program holds in present.
     std::atomic<bool> noticed{false};
     std::thread outside([&] {
-      std::string seen;
-      char buffer[4096];
-      for (int i = 0; i < 500 && seen.find("80 x 25") == std::string::npos; ++i) {
-        pollfd fd{master_, POLLIN, 0};
-        if (poll(&fd, 1, 10) > 0) {
-          const ssize_t n = ::read(master_, buffer, sizeof buffer);
-          if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
-        }
-      }
+      const std::string seen = pty_->readUntil("80 x 25", 5s);
       noticed = seen.find("70 x 20") != std::string::npos;
       resize(25, 80);
       kill(getpid(), SIGWINCH);

@@ -1,9 +1,9 @@
 #pragma once
 // A small terminal for renderer tests: it runs the bytes the renderer sends
-// (the ANSI strings of ansiTerminalStrings, UTF-8 text, backspace) and keeps
-// the cells, the cursor and the cursor mark. Any other byte or sequence is
-// recorded as an error, so a test sees when anything but a known string
-// reached the terminal.
+// (the ANSI strings of ansiTerminalStrings and of the web platform, UTF-8
+// text, backspace) and keeps the cells, the cursor and the cursor mark. Any
+// other byte or sequence is recorded as an error, so a test sees when
+// anything but a known string reached the terminal.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -141,6 +141,13 @@ class VtScreen {
     if (j >= bytes.size()) {
       error("cut-off CSI");
       return j;
+    }
+    if (bytes[j] == ' ' && j + 1 < bytes.size() && bytes[j + 1] == 'q') {
+      // DECSCUSR: the cursor's shape, as xterm.js is told it; a block is
+      // the strong mark, an underline or a bar the normal one.
+      const int shape = numbers(params)[0];
+      strong_ = shape <= 2;
+      return j + 2;
     }
     csi(params, bytes[j]);
     return j + 1;

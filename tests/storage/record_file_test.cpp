@@ -9,7 +9,10 @@
 #include "core/program_end.hpp"
 #include "storage/faulty_file_system.hpp"
 #include "storage/file_system.hpp"
-#include "tests/storage/temp_folder.hpp"
+#include "tests/kit/temp_folder.hpp"
+#include "tests/kit/unprivileged.hpp"
+#include "tests/support/failure_of.hpp"
+#include "tests/support/pattern_bytes.hpp"
 
 namespace dorvanex {
 namespace {

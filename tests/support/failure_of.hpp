@@ -1,5 +1,8 @@
 #pragma once
 // The failure a call raises, for tests of the failure paths.
+#include <string>
+#include <utility>
+
 #include "core/failure.hpp"
 
 namespace dorvanex::testing {
@@ -13,6 +16,13 @@ FailureNumber failureOf(F&& call) {
     return failure.number;
   }
   return 0;
+}
+
+// "ok" when the call returns, else the message of the failure it raised.
+template <class F>
+std::string outcome(F&& call) {
+  const FailureNumber number = failureOf(std::forward<F>(call));
+  return number == 0 ? "ok" : std::string(failureMessage(number));
 }
 
 }  // namespace dorvanex::testing

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "storage/faulty_file_system.hpp"
-#include "tests/storage/temp_folder.hpp"
+#include "tests/kit/temp_folder.hpp"
 #include "tests/support/map_builder.hpp"
 
 namespace dorvanex::launcher {

@@ -9,7 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "tests/storage/temp_folder.hpp"
+#include "tests/kit/temp_folder.hpp"
+#include "tests/support/pattern_bytes.hpp"
 
 namespace dorvanex::maptool {
 namespace {

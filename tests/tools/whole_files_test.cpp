@@ -9,7 +9,8 @@
 #include <sstream>
 
 #include "storage/faulty_file_system.hpp"
-#include "tests/storage/temp_folder.hpp"
+#include "tests/kit/temp_folder.hpp"
+#include "tests/support/pattern_bytes.hpp"
 #include "tools/map_tool.hpp"
 
 namespace dorvanex::maptool {

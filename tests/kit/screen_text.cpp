@@ -1,4 +1,4 @@
-#include "tests/support/screen_text.hpp"
+#include "tests/kit/screen_text.hpp"
 
 #include "platform/cp437.hpp"
 
@@ -7,7 +7,7 @@ namespace {
 
 std::string glyphs(const Frame& frame, int row) {
   std::string out;
-  for (const Cell& cell : frame.cells[static_cast<std::size_t>(row - 1)]) {
+  for (const Cell& cell : frame.row(row)) {
     appendUtf8(out, CP437_GLYPHS[cell.glyph]);
   }
   return out;
@@ -15,7 +15,7 @@ std::string glyphs(const Frame& frame, int row) {
 
 std::size_t utf8Length(const std::string& s) {
   std::size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
 }
 
@@ -25,6 +25,12 @@ std::string rowText(const Frame& frame, int row) {
   std::string text = glyphs(frame, row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+std::string rowBytes(const Frame& frame, int row) {
+  std::string bytes;
+  for (const Cell& cell : frame.row(row)) bytes.push_back(static_cast<char>(cell.glyph));
+  return bytes;
 }
 
 std::string screenRows(const Frame& frame, int first, int last) {

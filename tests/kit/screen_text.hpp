@@ -10,6 +10,9 @@ namespace dorvanex::testing {
 
 // One row, 1-25, with its trailing blanks removed.
 std::string rowText(const Frame& frame, int row);
+// One row, 1-25, as the 80 bytes its cells hold, for checks on bytes
+// rather than on what they look like.
+std::string rowBytes(const Frame& frame, int row);
 // All 25 rows, each 80 glyphs and "|".
 std::string screenText(const Frame& frame);
 // Rows first..last of screenText, for a test that looks at part of a screen.

@@ -1,0 +1,196 @@
+#!/usr/bin/env node
+// What the browser build costs, in headless Chromium:
+//
+//   web_costs.js --site DIR --map-tool DORVANEX_MAP [--window SECONDS] [--runs N]
+//
+// - the .wasm and .js (and the rest of the site), gzipped (-9);
+// - load to menu: from the start of the page's navigation to the frame after
+//   the menu has been drawn and the program waits at its prompt (the page's
+//   own mark, window.dorvanex.timing), each load in a fresh profile;
+// - CPU over the window, at the menu prompt and during play: Chromium's
+//   performance metrics of the page (TaskDuration, ScriptDuration: the
+//   time of the page's main thread) and the CPU time of every Chromium
+//   process (/proc, where there is one) over the same wall time. At the menu
+//   also with the terminal not focused: a focused input field (xterm.js's)
+//   keeps a timer for its caret's blink, whatever the page does.
+// Play is on a map of its own where the chaser follows the player below a
+// wall and never catches it, with keys that move the player every tick (as
+// bench/terminal-costs measures the terminal program). Every figure is the
+// median of the runs, the spread beside it.
+'use strict';
+
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { launch, serve, sleep, until, GamePage } = require('./browser.js');
+
+const PLAY_MAP = `name: COST RUN
+high-score: 0
+initials:
+maze:
+##############################
+#C...........................#
+#.####.####.######.####.####.#
+#.####.####.######.####.####.#
+#.............##.............#
+#.#######.###    ###.#######.#
+#.#######.###    ###.#######.#
+##############################
+#G...........................#
+##############################
+`;
+const PLAY_KEYS = 'd'.repeat(27) + 'a'.repeat(27);
+const TICK_MS = 120;
+const SETTLE_MS = 5000;
+
+function options() {
+  const named = { window: '10', runs: '3' };
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i += 2) named[argv[i].replace(/^--/, '')] = argv[i + 1];
+  for (const name of ['site', 'map-tool']) if (!named[name]) throw new Error(`--${name} is missing`);
+  return { ...named, window: Number(named.window), runs: Number(named.runs) };
+}
+
+const CLOCK_TICKS = (() => {
+  try {
+    return Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' })) || 100;
+  } catch {
+    return 100;
+  }
+})();
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function figure(values, digits, unit) {
+  const f = (v) => v.toFixed(digits);
+  return `${f(median(values))}${unit} (${f(Math.min(...values))}-${f(Math.max(...values))})`;
+}
+
+// CPU seconds of a process and all its descendants, from /proc.
+function treeCpuSeconds(root) {
+  if (!fs.existsSync('/proc/self/stat')) return NaN;
+  const ticks = CLOCK_TICKS;
+  const children = new Map();
+  const cpu = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const fields = fs.readFileSync(`/proc/${entry}/stat`, 'utf8').split(') ')[1].split(' ');
+      const parent = Number(fields[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+      cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / ticks);
+    } catch {
+      // the process has gone
+    }
+  }
+  let total = 0;
+  const todo = [root];
+  while (todo.length > 0) {
+    const pid = todo.pop();
+    total += cpu.get(pid) || 0;
+    todo.push(...(children.get(pid) || []));
+  }
+  return total;
+}
+
+async function measureWindow(game, browserPid, seconds) {
+  const metrics0 = await game.page.metrics();
+  const tree0 = treeCpuSeconds(browserPid);
+  const wall0 = Date.now();
+  await sleep(seconds * 1000);
+  const metrics1 = await game.page.metrics();
+  const tree1 = treeCpuSeconds(browserPid);
+  const wall = (Date.now() - wall0) / 1000;
+  return {
+    task: (100 * (metrics1.TaskDuration - metrics0.TaskDuration)) / wall,
+    script: (100 * (metrics1.ScriptDuration - metrics0.ScriptDuration)) / wall,
+    tree: (100 * (tree1 - tree0)) / wall,
+  };
+}
+
+async function main() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvanex-web-costs-'));
+  const server = await serve(settings.site);
+  const chromium = await launch();
+  const browserPid = chromium.browser.process().pid;
+  try {
+    fs.writeFileSync(path.join(work, 'play.txt'), PLAY_MAP);
+    const playMap = path.join(work, 'play.map');
+    execFileSync(settings['map-tool'], ['build', path.join(work, 'play.txt'), '-o', playMap], { stdio: 'ignore' });
+
+    console.log('Sizes, gzipped -9 (bytes as served in brackets):');
+    for (const name of ['dorvanex.wasm', 'dorvanex.js', 'xterm.js', 'page.js', 'index.html', 'DejaVuSansMono.ttf']) {
+      const bytes = fs.readFileSync(path.join(settings.site, name));
+      console.log(`  ${name.padEnd(20)} ${zlib.gzipSync(bytes, { level: 9 }).length} (${bytes.length})`);
+    }
+
+    const loads = [];
+    const menu = { task: [], script: [], tree: [] };
+    const menuUnfocused = { task: [], script: [], tree: [] };
+    const play = { task: [], script: [], tree: [] };
+    for (let run = 0; run < settings.runs; run++) {
+      const context = await chromium.browser.createBrowserContext();
+      try {
+        const game = await GamePage.open(context, server.url);
+        await until(() => game.page.evaluate(() => window.dorvanex.timing.menuShownAt), 'the menu mark');
+        loads.push(await game.page.evaluate(() => window.dorvanex.timing.menuShownAt));
+
+        // The compiler's work on the module after the load is over by then.
+        await sleep(SETTLE_MS);
+        const atMenu = await measureWindow(game, browserPid, settings.window);
+        for (const key of Object.keys(menu)) menu[key].push(atMenu[key]);
+        await game.page.evaluate(() => window.term.blur());
+        const unfocused = await measureWindow(game, browserPid, settings.window);
+        for (const key of Object.keys(menuUnfocused)) menuUnfocused[key].push(unfocused[key]);
+        await game.page.evaluate(() => window.term.focus());
+
+        const input = await game.page.$('#file');
+        await input.uploadFile(playMap);
+        await until(async () => (await game.folder()) === 'own-play', 'the play map');
+        await game.idle('the play map menu');
+        // Enough keys for the whole window, one taken each tick.
+        const keys = PLAY_KEYS.repeat(Math.ceil((settings.window * 1000) / TICK_MS / PLAY_KEYS.length) + 1);
+        await game.page.evaluate((data) => window.term.input(data, true), `5\r${keys}`);
+        await until(async () => (await game.rows())[0].startsWith('#####'), 'the maze');
+        await sleep(1000);
+        const inPlay = await measureWindow(game, browserPid, settings.window);
+        if (!(await game.rows())[0].startsWith('#####')) throw new Error('the game ended during the window');
+        for (const key of Object.keys(play)) play[key].push(inPlay[key]);
+      } finally {
+        await context.close();
+      }
+    }
+    console.log(`\nMedians of ${settings.runs} runs (min-max); CPU as % of one core over ${settings.window} s:`);
+    console.log(`  load to menu                          ${figure(loads, 0, ' ms')}`);
+    console.log(`  at the menu: page main thread (tasks) ${figure(menu.task, 3, ' %')}`);
+    console.log(`               of it, script            ${figure(menu.script, 3, ' %')}`);
+    console.log(`               all Chromium processes   ${figure(menu.tree, 2, ' %')}`);
+    console.log(`  at the menu, the terminal not focused:`);
+    console.log(`               page main thread (tasks) ${figure(menuUnfocused.task, 3, ' %')}`);
+    console.log(`               of it, script            ${figure(menuUnfocused.script, 3, ' %')}`);
+    console.log(`               all Chromium processes   ${figure(menuUnfocused.tree, 2, ' %')}`);
+    console.log(`  in play:     page main thread (tasks) ${figure(play.task, 3, ' %')}`);
+    console.log(`               of it, script            ${figure(play.script, 3, ' %')}`);
+    console.log(`               all Chromium processes   ${figure(play.tree, 2, ' %')}`);
+  } finally {
+    await chromium.close();
+    server.stop();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+const settings = options();
+setTimeout(() => {
+  console.error('the measurement took too long');
+  process.exit(1);
+}, settings.runs * (3 * settings.window + 60) * 1000).unref();
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

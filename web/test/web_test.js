@@ -1,0 +1,379 @@
+#!/usr/bin/env node
+// The site in headless Chromium, a table of key scripts:
+//
+//   web_test.js --site DIR --screens WEB_SCREENS --map-tool DORVANEX_MAP --map-source MAPONE_TXT
+//
+// Each case starts in a fresh browser profile of its own, picks its map,
+// types its pieces into the page's terminal (each once the program waits for
+// a key with nothing left to read), and then the terminal must show what the
+// in-memory platform shows after the same pieces (web_screens), plus the
+// case's own rows and checks.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { launch, serve, until, GamePage } = require('./browser.js');
+
+const SUITE_TIMEOUT_MS = 240000;
+
+function options() {
+  const named = {};
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i += 2) named[argv[i].replace(/^--/, '')] = argv[i + 1];
+  for (const name of ['site', 'screens', 'map-tool', 'map-source']) {
+    if (!named[name]) throw new Error(`--${name} is missing`);
+  }
+  return named;
+}
+
+const MENU = [
+  'WELCOME TO DORVANEX',
+  'BY MIRELA TOVSKA',
+  '',
+  'MAP NAME: THE COPPER WARRENS',
+  'THE HIGH SCORE IS HELD BY:',
+  'THE HIGH SCORE IS:  0',
+  'SELECT DIFFICULTY!',
+  '1>EASY',
+  '2>MEDIUM',
+  '3>HARD',
+  '4>EXTREME',
+  '5>IMPOSSIBLE',
+  '6>CREDITS',
+  '7>EXIT',
+  '?>?',
+];
+const ENDED = 'The game has ended.';
+
+
+// Each case starts on its map: a shipped one picked in the picker, or one
+// opened with "open a map file": two, the sample maze whose dot count is 2,
+// so that two steps win; glyphs, whose name holds control bytes and bytes of
+// code page 437 that must show as their glyphs; empty, an empty file, whose
+// first game fails. Then it takes its steps:
+//   type: pieces typed; the screen must then be the in-memory one after all
+//         pieces since the start, and rows (row number to its text, trailing
+//         blanks left out) as given; notice: the page's end notice, or null
+//   download: the map the page gives, with the high score and initials
+//   reload / pick: the page reloaded, another map picked; rows as given
+//   page: an expression that must be true on the page, what it checks
+//   again: "Start again" after an end brings the menu back
+const CASES = [
+  {
+    name: 'the menu rows, on 80 x 25 cells in the shipped font',
+    map: 'mapone',
+    steps: [
+      { type: [], rows: rowsOf(MENU) },
+      { page: 'window.term.cols === 80 && window.term.rows === 25', what: 'the terminal\'s size' },
+      { page: 'window.term.options.fontFamily.startsWith(\'"DORVANEX DejaVu Sans Mono"\')', what: 'the font asked for' },
+      { page: 'document.fonts.check(\'18px "DORVANEX DejaVu Sans Mono"\')', what: 'the shipped font, loaded' },
+    ],
+  },
+  {
+    name: 'the bell',
+    map: 'mapone',
+    steps: [
+      { type: ['\x1b[A'], rows: { 15: '?>?' } },
+      { page: 'window.dorvanex.bells() === 1', what: 'one bell for Up in line entry' },
+    ],
+  },
+  {
+    name: 'a failure report, its key, and the end notice',
+    map: 'empty',
+    steps: [
+      { type: ['1\r'], rows: { 13: '', 14: 'Hit any key to return to system' } },
+      { page: '/^Illegal function call in line 2 of module DORVANEX at address [0-9A-F]{4}:[0-9A-F]{4}$/.test(window.term.buffer.active.getLine(11).translateToString().trimEnd())', what: 'the report on row 12' },
+      { type: ['x'], notice: ENDED },
+      { page: 'window.dorvanex.endings().at(-1).mark === 1', what: 'a failure\'s end' },
+    ],
+  },
+  {
+    name: 'bytes of the map shown as their glyphs',
+    map: 'glyphs',
+    steps: [{ type: [], rows: { 4: 'MAP NAME: \u263a\u2190\u2591\u2588\u00e9\u25d8\u266b END', 5: 'THE HIGH SCORE IS HELD BY:' } }],
+  },
+  {
+    name: 'the credits and back',
+    map: 'mapone',
+    steps: [
+      { type: ['6\r'], rows: { 1: 'DEVELOPED BY MIRELA TOVSKA', 23: 'PRESS ANY KEY TO RETURN TO MAIN MENU' } },
+      { type: ['x'], rows: rowsOf(MENU) },
+    ],
+  },
+  { name: 'a refused line', map: 'mapone', steps: [{ type: ['3x\r'], rows: { 15: '?>? 3x', 17: 'Redo from start', 18: '?>?' } }] },
+  {
+    name: 'line editing in insert mode',
+    map: 'mapone',
+    steps: [{ type: ['ab', '\x1b[D', '\x1b[2~', 'Z'], rows: { 15: '?>? aZb' } }],
+  },
+  {
+    name: 'the pause key, and the key that ends the pause',
+    map: 'mapone',
+    steps: [{ type: ['\x13', 'q', '6\r'], rows: { 1: 'DEVELOPED BY MIRELA TOVSKA' } }],
+  },
+  {
+    name: 'a game at difficulty 5 to a new high score with initials, kept over a reload',
+    map: 'two',
+    steps: [
+      { type: ['5\rdd'], rows: { 15: 'YOU HAVE WON!', 16: 'SCORE IS:  2650', 17: 'NEW HIGHSCORE', 18: 'YOUR INITIALS>?' } },
+      { type: ['ZOE\r', 'x'], rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
+      { download: { name: 'two.map', highScore: 2650, initials: 'ZOE  ' } },
+      { reload: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
+      { pick: 'cistern', rows: { 4: 'MAP NAME: THE SALT CISTERN', 5: 'THE HIGH SCORE IS HELD BY:', 6: 'THE HIGH SCORE IS:  0' } },
+      // The game left went through its own end, as on a terminal that went away.
+      { page: 'JSON.stringify(window.dorvanex.endings()) === \'[{"folder":"own-two","mark":3,"status":129}]\'', what: 'the end of the game left' },
+      { pick: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
+    ],
+  },
+  {
+    name: 'the break key and the end notice',
+    map: 'mapone',
+    steps: [
+      { type: ['\x1c'], rows: { 15: '?>? *Break*', 16: 'Hit any key to return to system' }, notice: null },
+      { type: ['x'], notice: ENDED },
+      { again: true },
+    ],
+  },
+  { name: 'choice 7 and the end notice', map: 'mapone', steps: [{ type: ['7\r'], rows: { 15: '?>? 7' }, notice: ENDED }, { again: true }] },
+];
+
+function rowsOf(lines) {
+  return Object.fromEntries(lines.map((row, i) => [i + 1, row]));
+}
+
+// What the in-memory platform shows after the same pieces.
+function memoryScreen(settings, mapFile, pieces) {
+  const hex = pieces.map((piece) => Buffer.from(piece, 'utf8').toString('hex'));
+  return JSON.parse(execFileSync(settings.screens, [mapFile, ...hex], { encoding: 'utf8', timeout: 10000 }));
+}
+
+async function pickMap(game, c, files) {
+  if (['two', 'three', 'glyphs', 'empty'].includes(c.map)) {
+    const input = await game.page.$('#file');
+    await input.uploadFile(files[c.map]);
+    await until(async () => (await game.folder()) === `own-${c.map}`, 'the opened map');
+  } else if ((await game.folder()) !== c.map) {
+    await game.page.select('#map', c.map);
+    await until(async () => (await game.folder()) === c.map, `the map ${c.map}`);
+  }
+  await game.idle(`the menu of ${c.map}`);
+}
+
+async function expectScreen(game, settings, mapFile, pieces, rows, what) {
+  const shown = await game.screen();
+  const memory = memoryScreen(settings, mapFile, pieces);
+  assert.deepEqual(shown.rows, memory.rows, `${what}: the page's screen is not the in-memory one`);
+  if (memory.mark !== 'hidden') {
+    assert.deepEqual(shown.cursor, [memory.cursor[0], Math.min(memory.cursor[1], 80)], `${what}: the cursor`);
+  }
+  await expectRows(game, rows, what);
+}
+
+async function downloaded(game) {
+  return game.page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function () {
+          HTMLAnchorElement.prototype.click = click;
+          fetch(this.href)
+            .then((response) => response.arrayBuffer())
+            .then((bytes) => resolve({ name: this.download, bytes: Array.from(new Uint8Array(bytes)) }), reject);
+        };
+        document.getElementById('download').click();
+      }),
+  );
+}
+
+async function expectRows(game, rows, what) {
+  const shown = await game.rows();
+  for (const [row, text] of Object.entries(rows || {})) assert.equal(shown[row - 1], text, `${what}: row ${row}`);
+}
+
+async function runCase(browser, url, settings, files, c) {
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url);
+    await pickMap(game, c, files);
+    const mapFile = files[c.map];
+    let typed = [];
+    for (const [n, step] of c.steps.entries()) {
+      const what = `${c.name}, step ${n + 1}`;
+      if (step.type) {
+        for (const piece of step.type) await game.type(piece);
+        typed = [...typed, ...step.type];
+        await expectScreen(game, settings, mapFile, typed, step.rows, what);
+        assert.equal(await game.notice(), step.notice ?? null, `${what}: the notice`);
+      } else if (step.download) {
+        const file = await downloaded(game);
+        assert.equal(file.name, step.download.name, `${what}: the download's name`);
+        const before = fs.readFileSync(mapFile);
+        const expected = Buffer.concat([
+          before.subarray(0, 38),
+          Buffer.from([step.download.highScore & 0xff, step.download.highScore >> 8]),
+          Buffer.from(step.download.initials, 'latin1'),
+          before.subarray(45),
+        ]);
+        assert.deepEqual(Buffer.from(file.bytes), expected, `${what}: the downloaded map`);
+      } else if (step.reload || step.pick) {
+        if (step.reload) {
+          await game.page.reload({ waitUntil: 'load', timeout: 30000 });
+        } else {
+          await game.page.select('#map', step.pick);
+        }
+        const folder = step.reload || step.pick;
+        await until(async () => (await game.folder()) === folder, `${what}: the map ${folder}`);
+        await game.idle(`${what}: the menu`, 30000);
+        await expectRows(game, step.rows, what);
+      } else if (step.page) {
+        assert.equal(await game.page.evaluate(step.page), true, `${what}: ${step.what}`);
+      } else if (step.again) {
+        await game.page.click('#again');
+        await until(
+          async () => (await game.notice()) === null && (await game.page.evaluate(() => !window.dorvanex.ended())),
+          `${what}: a new game`,
+        );
+        await game.idle(`${what}: the menu of the new game`);
+        await expectRows(game, rowsOf(MENU), `${what}, started again`);
+      }
+    }
+    assert.deepEqual(game.errors, [], `${c.name}: errors on the page`);
+  } finally {
+    await context.close();
+  }
+}
+
+// Two pages of the site at once: a save on one leaves the maps the other
+// stored meanwhile as they are.
+async function twoPages(browser, url, files) {
+  const context = await browser.createBrowserContext();
+  try {
+    const first = await GamePage.open(context, url);
+    await pickMap(first, { map: 'three' }, files);
+    const second = await GamePage.open(context, url);
+    await pickMap(second, { map: 'two' }, files);
+    await first.type('5\rdd');
+    await first.type('ABE\r');
+    await first.type('x');
+    assert.equal((await first.rows())[4], 'THE HIGH SCORE IS HELD BY: ABE');
+    await second.page.reload({ waitUntil: 'load', timeout: 30000 });
+    await second.idle('the second page reloaded', 30000);
+    assert.equal(await second.folder(), 'own-two', 'the map opened on the second page is gone');
+    const options = await second.page.$$eval('#map option', (all) => all.map((option) => option.value));
+    assert.deepEqual(options.filter((name) => name.startsWith('own-')), ['own-three', 'own-two']);
+  } finally {
+    await context.close();
+  }
+}
+
+// The map played last is remembered; one that is gone gives way to the first
+// shipped map, and one whose folder holds no map file gives a notice, after
+// which starting again plays the first shipped map.
+async function lastMapGone(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url);
+    await game.page.evaluate(() => localStorage.setItem('dorvanex-last-map', 'own-gone'));
+    await game.page.reload({ waitUntil: 'load', timeout: 30000 });
+    await game.idle('the page with a map that is gone', 30000);
+    assert.equal(await game.folder(), 'mapone');
+    assert.deepEqual((await game.rows()).slice(0, 15), MENU);
+
+    await game.page.evaluate(
+      () =>
+        new Promise((resolve, reject) => {
+          const request = indexedDB.open('/dorvanex/own-hollow');
+          request.onsuccess = () => {
+            request.result.close();
+            resolve();
+          };
+          request.onerror = () => reject(request.error);
+        }),
+    );
+    await game.page.evaluate(() => localStorage.setItem('dorvanex-last-map', 'own-hollow'));
+    await game.page.reload({ waitUntil: 'load', timeout: 30000 });
+    await until(async () => (await game.notice())?.startsWith('The map could not be made ready'), 'the notice');
+    await game.page.click('#again');
+    await until(async () => (await game.folder()) === 'mapone' && (await game.notice()) === null, 'a new game');
+    await game.idle('the first shipped map');
+    assert.deepEqual((await game.rows()).slice(0, 15), MENU);
+  } finally {
+    await context.close();
+  }
+}
+
+// A break during play: where it lands depends on the tick it comes in, so
+// only what it shows is checked, not the whole screen.
+async function breakDuringPlay(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url);
+    await game.page.evaluate(() => window.term.input('1\r', true));
+    await until(async () => (await game.rows())[0].startsWith('#####'), 'the maze');
+    await game.page.evaluate(() => window.term.input('\x1c', true));
+    await game.idle('the key prompt');
+    const rows = await game.rows();
+    assert.ok(rows.some((row) => row.includes('*Break*')), 'no *Break* on the screen');
+    assert.ok(rows.includes('Hit any key to return to system'), 'no key prompt');
+    await game.type('x');
+    assert.equal(await game.notice(), ENDED);
+  } finally {
+    await context.close();
+  }
+}
+
+async function main() {
+  const settings = options();
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvanex-web-test-'));
+  const server = await serve(settings.site);
+  const chromium = await launch();
+  try {
+    const source = fs.readFileSync(settings['map-source'], 'utf8').replace(/^maze:$/m, 'dot-count: 2\nmaze:');
+    fs.writeFileSync(path.join(work, 'two.txt'), source);
+    const files = { two: path.join(work, 'two.map'), three: path.join(work, 'three.map') };
+    execFileSync(settings['map-tool'], ['build', path.join(work, 'two.txt'), '-o', files.two], { stdio: 'ignore', timeout: 10000 });
+    fs.copyFileSync(files.two, files.three);
+    for (const name of ['mapone', 'cistern']) files[name] = path.join(settings.site, 'maps', `${name}.map`);
+    // The name field: 30 bytes from byte 8, blank padded.
+    const glyphs = fs.readFileSync(files.mapone);
+    Buffer.from([1, 27, 0xb0, 0xdb, 0x82, 8, 14, 0xff, ...Buffer.from('END')]).copy(glyphs, 8);
+    glyphs.fill(32, 8 + 11, 8 + 30);
+    files.glyphs = path.join(work, 'glyphs.map');
+    fs.writeFileSync(files.glyphs, glyphs);
+    files.empty = path.join(work, 'empty.map');
+    fs.writeFileSync(files.empty, '');
+
+    let failed = 0;
+    const run = async (name, body) => {
+      try {
+        await body();
+        console.log(`ok      ${name}`);
+      } catch (error) {
+        failed++;
+        console.log(`FAILED  ${name}\n        ${String(error.stack || error).replace(/\n/g, '\n        ')}`);
+      }
+    };
+    for (const c of CASES) await run(c.name, () => runCase(chromium.browser, server.url, settings, files, c));
+    await run('the break key during play', () => breakDuringPlay(chromium.browser, server.url));
+    await run('two pages at once', () => twoPages(chromium.browser, server.url, files));
+    await run('the last map gone', () => lastMapGone(chromium.browser, server.url));
+    console.log(failed === 0 ? 'all passed' : `${failed} failed`);
+    process.exitCode = failed === 0 ? 0 : 1;
+  } finally {
+    await chromium.close();
+    server.stop();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+setTimeout(() => {
+  console.error(`the browser tests took longer than ${SUITE_TIMEOUT_MS / 1000} s`);
+  process.exit(1);
+}, SUITE_TIMEOUT_MS).unref();
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
