@@ -11,7 +11,7 @@ WERROR ?= ON
 PREFIX ?=
 DESTDIR ?=
 
-.PHONY: all configure test test-asan fuzz bench play install lint format format-check clean
+.PHONY: all configure test test-asan fuzz bench play install deb lint format format-check clean
 
 # The sanitized builds: the tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the fuzz targets, each in its own folder.
@@ -56,8 +56,11 @@ bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target dorvanex_bench
 	$(BUILD)/bench/dorvanex_bench $(BENCH_FLAGS)
 
-# Plays the sample map in play/; a map already there is kept, with its high score.
-play: all
+# Plays the sample map in play/; a map already there is kept, with its high
+# score. Builds only what playing needs: the game, the map tool and the
+# sample maps (the map tool makes them), none of the tests.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dorvanex maps
 	@mkdir -p play
 	@if [ ! -f play/mapone.map ] && [ -f $(BUILD)/mapone.map ]; then cp $(BUILD)/mapone.map play/mapone.map; fi
 	cd play && ../$(BUILD)/dorvanex
@@ -66,6 +69,11 @@ install: configure
 	@if [ -n "$(PREFIX)" ]; then cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null; fi
 	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# The Debian package, BUILD/dorvanex_VERSION_ARCH.deb (debian/), built from
+# a copy of the source in BUILD/deb and checked by lintian.
+deb:
+	JOBS=$(JOBS) .ci/deb $(BUILD)
 
 # clang-tidy and cppcheck over every source of the build.
 lint: configure

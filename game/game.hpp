@@ -18,7 +18,6 @@ namespace dorvanex {
 
 // The tick's pause: the game's only clock, and so the speed of both pieces.
 inline constexpr Instant TICK_PAUSE = std::chrono::milliseconds(120);
-inline constexpr std::int16_t SCORE_BASE = 106;
 
 class Game {
  public:

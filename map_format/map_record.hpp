@@ -18,6 +18,9 @@ inline constexpr int MAZE_COLUMNS = 30;
 inline constexpr std::size_t MAP_NAME_LENGTH = 30;
 inline constexpr std::size_t INITIALS_LENGTH = 5;
 inline constexpr const char* MAP_FILE_NAME = "mapone.map";
+// A game's score counts the dots eaten from this many, whatever dotCount
+// says: the number maps are made to.
+inline constexpr std::int16_t SCORE_BASE = 106;
 
 // Where each field starts in the record. The integers are two bytes wide,
 // the texts as long as their FixedText; stored row k (from 1) starts at

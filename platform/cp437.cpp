@@ -1,6 +1,35 @@
 #include "platform/cp437.hpp"
 
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstring>
+
 namespace dorvanex {
+
+std::string glyphText(std::uint8_t byte, bool utf8) {
+  std::string out;
+  if (utf8) {
+    appendUtf8(out, CP437_GLYPHS[byte]);
+  } else if (byte >= 0x20 && byte <= 0x7E) {
+    out.push_back(static_cast<char>(byte));
+  } else {
+    out.push_back(byte == 0 || byte == 255 ? ' ' : '?');
+  }
+  return out;
+}
+
+bool localeIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
 
 int cp437ByteOf(char32_t codePoint) {
   // Typed characters map back to bytes; 0 and 255 are not typeable glyphs.

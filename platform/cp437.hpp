@@ -3,6 +3,7 @@
 // Unicode code point. Bytes 0 and 255 show as blanks.
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace dorvanex {
 
@@ -43,6 +44,15 @@ inline constexpr std::array<char32_t, 256> CP437_GLYPHS = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020,
 };
 // clang-format on
+
+// How a byte shows on a terminal: its glyph in UTF-8, or else printable
+// ASCII as itself, 0 and 255 as blanks and any other byte as "?". Never a
+// byte the terminal would take as a control.
+std::string glyphText(std::uint8_t byte, bool utf8);
+
+// Whether the locale that the environment asks for (LC_ALL, LC_CTYPE, LANG)
+// encodes characters in UTF-8. The process's own locale is left as it was.
+bool localeIsUtf8();
 
 // The byte whose glyph is the code point, or -1 when code page 437 has none.
 int cp437ByteOf(char32_t codePoint);

@@ -4,7 +4,7 @@
 
 namespace dorvanex {
 
-static_assert(static_cast<std::size_t>(FaultyFileSystem::Call::remove) + 1 == FaultyFileSystem::CALL_KINDS);
+static_assert(static_cast<std::size_t>(FaultyFileSystem::Call::link) + 1 == FaultyFileSystem::CALL_KINDS);
 
 void FaultyFileSystem::failCall(Call call, int nth, int error) { faults_.push_back({call, nth, error, 0}); }
 
@@ -94,6 +94,12 @@ FsResult FaultyFileSystem::remove(const std::string& path) {
   const Fault* fault = next(Call::remove);
   if (fault && fault->error) return FsResult::failed(fault->error);
   return target_.remove(path);
+}
+
+FsResult FaultyFileSystem::link(const std::string& from, const std::string& to) {
+  const Fault* fault = next(Call::link);
+  if (fault && fault->error) return FsResult::failed(fault->error);
+  return target_.link(from, to);
 }
 
 }  // namespace dorvanex

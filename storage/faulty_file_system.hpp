@@ -27,9 +27,10 @@ class FaultyFileSystem final : public FileSystem {
     mode,
     modeOf,
     rename,
-    remove
+    remove,
+    link
   };
-  static constexpr std::size_t CALL_KINDS = 12;
+  static constexpr std::size_t CALL_KINDS = 13;
 
   struct OpenCall {
     std::string path;
@@ -62,6 +63,7 @@ class FaultyFileSystem final : public FileSystem {
   FsResult modeOf(const std::string& path) override;
   FsResult rename(const std::string& from, const std::string& to) override;
   FsResult remove(const std::string& path) override;
+  FsResult link(const std::string& from, const std::string& to) override;
 
  private:
   struct Fault {

@@ -56,6 +56,9 @@ class FileSystem {
   virtual FsResult rename(const std::string& from, const std::string& to) = 0;
   // unlink(2) of a file.
   virtual FsResult remove(const std::string& path) = 0;
+  // link(2): to becomes a second name of the file from names. Unlike a
+  // rename it never replaces anything: EEXIST when to is taken.
+  virtual FsResult link(const std::string& from, const std::string& to) = 0;
 };
 
 // The real calls. Paths are resolved against a directory descriptor that the
@@ -78,6 +81,7 @@ class PosixFileSystem final : public FileSystem {
   FsResult modeOf(const std::string& path) override;
   FsResult rename(const std::string& from, const std::string& to) override;
   FsResult remove(const std::string& path) override;
+  FsResult link(const std::string& from, const std::string& to) override;
 
  private:
   int directory_;

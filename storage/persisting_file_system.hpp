@@ -1,7 +1,7 @@
 #pragma once
 // A FileSystem whose changes are made lasting before they count as done: it
 // forwards every call to another one, and after a call that changed a file
-// (a write, truncate, rename or remove that succeeded) it calls persist,
+// (a write, truncate, rename, remove or link that succeeded) it calls persist,
 // whose errno (0 when it worked) becomes the call's own answer. The browser build keeps its files in memory
 // and copies them into the browser's own storage this way, so a saved high score is kept when the page is
 // closed right after the save.
@@ -39,6 +39,9 @@ class PersistingFileSystem final : public FileSystem {
     return persisted(target_.rename(from, to));
   }
   FsResult remove(const std::string& path) override { return persisted(target_.remove(path)); }
+  FsResult link(const std::string& from, const std::string& to) override {
+    return persisted(target_.link(from, to));
+  }
 
  private:
   FsResult persisted(FsResult result) {

@@ -95,6 +95,11 @@ FsResult PosixFileSystem::remove(const std::string& path) {
   return FsResult{0, 0};
 }
 
+FsResult PosixFileSystem::link(const std::string& from, const std::string& to) {
+  if (::linkat(directory_, from.c_str(), directory_, to.c_str(), 0) != 0) return FsResult::failed(errno);
+  return FsResult{0, 0};
+}
+
 FsResult PosixFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
   names.clear();
   const FsResult opened = open(path, O_RDONLY | O_DIRECTORY, 0);

@@ -1,7 +1,9 @@
-// What the tool says about a map file: check's problems and show's picture.
+// What the tool says about a map file: whether it is one at all, check's
+// problems and warnings, and show's picture.
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/map_text.hpp"
@@ -43,15 +45,22 @@ struct Tally {
 
 using Problems = std::vector<std::string>;
 
-void sizeProblems(std::uint64_t size, Problems& problems) {
-  if (size < MAP_RECORD_LENGTH) {
-    problems.push_back(
-        "the file is " + std::to_string(size) +
-        " bytes long, shorter than one record of 347: the game reads the missing bytes as zeros");
-  } else if (size > MAP_RECORD_LENGTH) {
-    problems.push_back("the file is " + std::to_string(size) +
-                       " bytes long, longer than one record of 347: the game never reads the bytes after it");
+// Whether a key can put the byte into a typed line, and so the game into
+// the initials: code page 437's characters, not its control codes (nor
+// 255, which no key types).
+bool isTypeable(std::uint8_t byte) { return byte >= 32 && byte <= 254 && byte != 127; }
+
+// Whether the text has a line that starts as a line of a map source does.
+bool looksLikeASource(std::string_view text) {
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.starts_with("name:") || line.starts_with("maze:")) return true;
+    start = end + 1;
   }
+  return false;
 }
 
 void borderProblems(const Maze& maze, Problems& problems) {
@@ -150,11 +159,11 @@ void fieldProblems(const FixedText<N>& field, const char* what, const char* hold
   Tally odd;
   for (std::size_t i = 0; i < N; ++i) {
     const std::uint8_t byte = field.bytes()[i];
-    if (!isPrintable(byte)) odd.add(hexByte(byte) + " at position " + std::to_string(i + 1));
+    if (!isTypeable(byte)) odd.add(hexByte(byte) + " at position " + std::to_string(i + 1));
   }
   if (odd.count > 0) {
     problems.push_back(std::string("the ") + what + " " + holds + " " + std::to_string(odd.count) +
-                       (odd.count == 1 ? " byte that is" : " bytes that are") + " not printable, the first " +
+                       (odd.count == 1 ? " byte" : " bytes") + " that no key can type, the first " +
                        odd.first);
   }
 }
@@ -210,10 +219,24 @@ std::string mazePicture(const Maze& maze) {
 
 }  // namespace
 
+std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std::uint64_t size,
+                                       const std::string& path) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  // A source of exactly 347 bytes is still a source: it reads as one.
+  if (parseMapSource(text).record || (size != MAP_RECORD_LENGTH && looksLikeASource(text))) {
+    const std::string stem = path.ends_with(".txt") ? path.substr(0, path.size() - 4) : path;
+    return "a map source, not a map file: make a map file from it with \"dorvanex-map build " + path +
+           " -o " + stem + ".map\"";
+  }
+  if (size == MAP_RECORD_LENGTH) return std::nullopt;
+  return std::string("not a map file: it is ") +
+         (size == 0 ? "empty" : std::to_string(size) + (size == 1 ? " byte" : " bytes") + " long") +
+         ", and a map file is one record of 347 bytes";
+}
+
 std::vector<std::string> mapProblems(const MapFile& file) {
-  // In the order a map author meets them: the file, the maze, the fields.
+  // In the order a map author meets them: the maze, then the fields.
   Problems problems;
-  sizeProblems(file.size, problems);
   const MapRecord record = decodeMapRecord(file.bytes);
   const Maze maze(record);
   borderProblems(maze, problems);
@@ -225,6 +248,19 @@ std::vector<std::string> mapProblems(const MapFile& file) {
   return problems;
 }
 
+std::vector<std::string> mapWarnings(const MapFile& file) {
+  const MapRecord record = decodeMapRecord(file.bytes);
+  Problems warnings;
+  if (record.dotCount < SCORE_BASE) {
+    const int free = SCORE_BASE - record.dotCount;
+    warnings.push_back("the dot count is " + std::to_string(record.dotCount) + ", less than " +
+                       std::to_string(SCORE_BASE) + ": a caught game also scores the " +
+                       std::to_string(free) + (free == 1 ? " dot" : " dots") +
+                       " it never ate, since scores count from " + std::to_string(SCORE_BASE));
+  }
+  return warnings;
+}
+
 std::string describeMap(const MapFile& file) {
   const MapRecord record = decodeMapRecord(file.bytes);
   std::string text;
@@ -233,10 +269,7 @@ std::string describeMap(const MapFile& file) {
     std::snprintf(padded, sizeof padded, "%-14s", label);
     text += padded + value + "\n";
   };
-  std::string size = std::to_string(file.size) + " bytes";
-  if (file.size < MAP_RECORD_LENGTH) size += " (shorter than one record: the rest reads as zeros)";
-  if (file.size > MAP_RECORD_LENGTH) size += " (longer than one record: the rest is never read)";
-  line("file", size);
+  line("file", std::to_string(file.size) + " bytes");
   line("name", quoted(record.mapName));
   line("high score", std::to_string(record.highScore));
   line("initials", quoted(record.highScoreInitials));

@@ -16,7 +16,7 @@ constexpr std::size_t SOURCE_LIMIT = 1 << 20;
 constexpr const char* USAGE =
     "usage: dorvanex-map build SOURCE.txt -o FILE   make a map file from a text source\n"
     "       dorvanex-map show FILE                  print every field and the maze\n"
-    "       dorvanex-map check FILE                 report what would spoil a game\n"
+    "       dorvanex-map check [--strict] FILE      report what would spoil a game\n"
     "Each command takes --help.\n";
 
 constexpr const char* BUILD_HELP =
@@ -44,36 +44,34 @@ constexpr const char* BUILD_HELP =
 
 constexpr const char* SHOW_HELP =
     "usage: dorvanex-map show FILE\n"
-    "Prints every field of the map file and its maze as the game reads them:\n"
-    "a short file reads with zeros in place of the missing bytes. Bytes that\n"
-    "are not printable ASCII show as \\xHH in the name and the initials, and\n"
-    "as ? in the maze, with a list of what they are.\n"
-    "Exit status: 0, or 1 when the file cannot be read.\n";
+    "Prints every field of the map file and its maze as the game reads them.\n"
+    "Bytes that are not printable ASCII show as \\xHH in the name and the\n"
+    "initials, and as ? in the maze, with a list of what they are. A file\n"
+    "that is not one record of 347 bytes, or is a map source, is no map file:\n"
+    "show says so and prints nothing else.\n"
+    "Exit status: 0, or 1 when the file is no map file or cannot be read.\n";
 
 constexpr const char* CHECK_HELP =
-    "usage: dorvanex-map check FILE\n"
-    "Reports every problem that would spoil a game: a file that is not one\n"
-    "record of 347 bytes, a border that is not closed, a start cell outside\n"
-    "the maze or on a wall, both pieces on one start cell, a dot count that\n"
-    "differs from the dots in the maze, dots the player cannot reach, and\n"
-    "bytes in the name or the initials that are not printable.\n"
-    "Exit status: 0 for a good map, 1 when there is a problem or the file\n"
-    "cannot be read, 2 for a bad command line.\n";
+    "usage: dorvanex-map check [--strict] FILE\n"
+    "Reports every problem that would spoil a game: a border that is not\n"
+    "closed, a start cell outside the maze or on a wall, both pieces on one\n"
+    "start cell, a dot count that differs from the dots in the maze, dots the\n"
+    "player cannot reach, and bytes in the name or the initials that no key\n"
+    "can type (control bytes and 0xFF; what the game writes there from typed\n"
+    "keys, such as 0x82 for an e with an acute accent, is fine). A file that\n"
+    "is not one record of 347 bytes, or is a map source, is no map file.\n"
+    "Warnings tell of what makes games odd without spoiling them: a dot count\n"
+    "below 106, since a caught game then scores dots it never ate.\n"
+    "  --strict   warnings count as problems\n"
+    "Exit status: 0 for a good map, also one with warnings; 1 when there is a\n"
+    "problem (or a warning, with --strict), the file is no map file or it\n"
+    "cannot be read; 2 for a bad command line.\n";
 
 bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 int usageError(std::ostream& err, const std::string& message) {
   err << PROGRAM << ": " << message << "\n" << USAGE;
   return 2;
-}
-
-bool readMapFile(FileSystem& files, const std::string& path, MapFile& file, std::string& error) {
-  FileBytes read;
-  if (!readRegularFile(files, path, MAP_RECORD_LENGTH, read, error)) return false;
-  file.bytes.fill(0);
-  std::copy(read.bytes.begin(), read.bytes.end(), file.bytes.begin());
-  file.size = read.size;
-  return true;
 }
 
 int build(const std::vector<std::string>& args, FileSystem& files, std::ostream& out, std::ostream& err) {
@@ -119,8 +117,10 @@ int build(const std::vector<std::string>& args, FileSystem& files, std::ostream&
     err << PROGRAM << ": " << error << "\n";
     return 1;
   }
-  for (const std::string& problem : mapProblems(MapFile{bytes, MAP_RECORD_LENGTH})) {
-    err << PROGRAM << ": warning: " << output << ": " << problem << "\n";
+  const MapFile made{bytes, MAP_RECORD_LENGTH};
+  for (const auto& said : {mapProblems(made), mapWarnings(made)}) {
+    for (const std::string& problem : said)
+      err << PROGRAM << ": warning: " << output << ": " << problem << "\n";
   }
   return 0;
 }
@@ -129,34 +129,47 @@ int build(const std::vector<std::string>& args, FileSystem& files, std::ostream&
 int showOrCheck(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
                 std::ostream& err) {
   const bool check = args[0] == "check";
+  bool strict = false;
   std::string path;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (isHelp(args[i])) {
       out << (check ? CHECK_HELP : SHOW_HELP);
       return 0;
     }
-    if (!args[i].empty() && args[i][0] == '-') {
+    if (check && args[i] == "--strict") {
+      strict = true;
+    } else if (!args[i].empty() && args[i][0] == '-') {
       return usageError(err, args[0] + ": unknown option " + args[i]);
+    } else if (!path.empty()) {
+      return usageError(err, args[0] + ": one file at a time");
+    } else {
+      path = args[i];
     }
-    if (!path.empty()) return usageError(err, args[0] + ": one file at a time");
-    path = args[i];
   }
   if (path.empty()) return usageError(err, args[0] + ": no map file");
 
-  MapFile file;
+  // The whole of a source, to tell one when it is given in place of a map.
+  FileBytes read;
   std::string error;
-  if (!readMapFile(files, path, file, error)) {
+  if (!readRegularFile(files, path, SOURCE_LIMIT, read, error)) {
     err << PROGRAM << ": " << error << "\n";
     return 1;
   }
+  if (const std::optional<std::string> why = notAMapFile(read.bytes, read.size, path)) {
+    err << PROGRAM << ": " << path << ": " << *why << "\n";
+    return 1;
+  }
+  const MapFile file = mapFileOf(read);
   if (!check) {
     out << describeMap(file);
     return 0;
   }
   const std::vector<std::string> problems = mapProblems(file);
+  const std::vector<std::string> warnings = mapWarnings(file);
   for (const std::string& problem : problems) out << path << ": " << problem << "\n";
-  if (problems.empty()) out << path << ": a good map\n";
-  return problems.empty() ? 0 : 1;
+  for (const std::string& warning : warnings) out << path << ": warning: " << warning << "\n";
+  if (problems.empty() && warnings.empty()) out << path << ": a good map\n";
+  return problems.empty() && !(strict && !warnings.empty()) ? 0 : 1;
 }
 
 }  // namespace

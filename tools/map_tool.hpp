@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "map_format/map_record.hpp"
 #include "storage/file_system.hpp"
+#include "tools/map_file.hpp"
 
 namespace dorvanex::maptool {
 
@@ -24,16 +26,20 @@ struct ParsedSource {
 
 ParsedSource parseMapSource(std::string_view source);
 
-// A map file as the game sees it: its first 347 bytes, the missing ones as
-// zeros, and how long the file really is.
-struct MapFile {
-  MapRecordBytes bytes{};
-  std::uint64_t size = 0;
-};
+// Why a file is no map file at all, or nothing when it is one: a map file
+// is one record of 347 bytes, and a map source (text) is not one, whatever
+// its length. bytes: the file's first bytes (all of a source's), size: its
+// length; path, for the advice to build a source.
+std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std::uint64_t size,
+                                       const std::string& path);
 
-// Everything about the file that would spoil a game, one sentence each;
+// Everything about the record that would spoil a game, one sentence each;
 // empty for a good map.
 std::vector<std::string> mapProblems(const MapFile& file);
+
+// What makes games on the map odd without spoiling them, one sentence
+// each; check --strict counts them as problems.
+std::vector<std::string> mapWarnings(const MapFile& file);
 
 // Every field and the maze, with bytes outside printable ASCII made visible.
 std::string describeMap(const MapFile& file);

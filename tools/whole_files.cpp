@@ -43,6 +43,27 @@ int writeAll(FileSystem& files, int handle, std::span<const std::uint8_t> bytes)
   return 0;
 }
 
+// Writes bytes into a new file beside path, named temporary. 0, or the
+// errno of the step that failed; a temporary that was made is then removed.
+int writeTemporary(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes,
+                   mode_t permissions, std::string& temporary) {
+  std::mt19937 random(std::random_device{}());
+  FsResult opened = FsResult::failed(EEXIST);
+  for (int i = 0; i < TEMPORARY_TRIES && opened.error == EEXIST; ++i) {
+    temporary = temporaryName(path, random);
+    opened = files.open(temporary, O_WRONLY | O_CREAT | O_EXCL, permissions);
+  }
+  if (!opened.ok()) return opened.error;
+  const int handle = static_cast<int>(opened.value);
+
+  int failure = writeAll(files, handle, bytes);
+  const FsResult closed = files.close(handle);
+  if (failure == 0 && !closed.ok()) failure = closed.error;
+  if (failure != 0)
+    files.remove(temporary);  // a failure here leaves the temporary; the first is the one to tell
+  return failure;
+}
+
 }  // namespace
 
 bool readRegularFile(FileSystem& files, const std::string& path, std::size_t limit, FileBytes& read,
@@ -83,30 +104,38 @@ bool readRegularFile(FileSystem& files, const std::string& path, std::size_t lim
 
 bool replaceFile(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes,
                  std::string& error) {
-  const mode_t permissions = permissionsFor(files, path);
-  std::mt19937 random(std::random_device{}());
   std::string temporary;
-  FsResult opened = FsResult::failed(EEXIST);
-  for (int i = 0; i < TEMPORARY_TRIES && opened.error == EEXIST; ++i) {
-    temporary = temporaryName(path, random);
-    opened = files.open(temporary, O_WRONLY | O_CREAT | O_EXCL, permissions);
-  }
-  if (!opened.ok()) {
-    error = systemError(path, opened.error);
-    return false;
-  }
-  const int handle = static_cast<int>(opened.value);
-
-  int failure = writeAll(files, handle, bytes);
-  const FsResult closed = files.close(handle);
-  if (failure == 0 && !closed.ok()) failure = closed.error;
+  int failure = writeTemporary(files, path, bytes, permissionsFor(files, path), temporary);
   if (failure == 0) {
     const FsResult renamed = files.rename(temporary, path);
-    if (!renamed.ok()) failure = renamed.error;
+    if (!renamed.ok()) {
+      failure = renamed.error;
+      files.remove(temporary);
+    }
   }
-  if (failure != 0) {
-    files.remove(temporary);  // a failure here leaves the temporary; the first failure is the one to tell
+  if (failure != 0) error = systemError(path, failure);
+  return failure == 0;
+}
+
+bool createFile(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes,
+                bool& existed, std::string& error) {
+  existed = false;
+  std::string temporary;
+  if (const int failure = writeTemporary(files, path, bytes, 0666, temporary); failure != 0) {
     error = systemError(path, failure);
+    return false;
+  }
+  // A second name for the new file: unlike a rename, this never takes the
+  // place of a file that is there.
+  const FsResult linked = files.link(temporary, path);
+  const FsResult removed = files.remove(temporary);
+  if (!linked.ok() && linked.error != EEXIST) {
+    error = systemError(path, linked.error);
+    return false;
+  }
+  existed = !linked.ok();
+  if (!removed.ok()) {
+    error = systemError(temporary, removed.error);
     return false;
   }
   return true;

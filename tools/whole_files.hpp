@@ -29,4 +29,10 @@ bool readRegularFile(FileSystem& files, const std::string& path, std::size_t lim
 bool replaceFile(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes,
                  std::string& error);
 
+// Makes path whole in the same way, but never replaces a file: when path is
+// taken (also by another process while the bytes are written), that file is
+// kept as it is and existed says so. A new file gets 0666 less the umask.
+bool createFile(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes,
+                bool& existed, std::string& error);
+
 }  // namespace dorvanex::maptool

@@ -58,17 +58,7 @@ std::vector<std::string> wrapped(const std::string& text, int width) {
 Renderer::Renderer(TerminalStrings strings, bool utf8, bool lineFeedMovesDown)
     : s_(std::move(strings)), utf8_(utf8), lineFeedMovesDown_(lineFeedMovesDown) {}
 
-std::string Renderer::glyph(std::uint8_t byte) const {
-  std::string out;
-  if (utf8_) {
-    appendUtf8(out, CP437_GLYPHS[byte]);
-  } else if (byte >= 0x20 && byte <= 0x7E) {
-    out.push_back(static_cast<char>(byte));
-  } else {
-    out.push_back(byte == 0 || byte == 255 ? ' ' : '?');
-  }
-  return out;
-}
+std::string Renderer::glyph(std::uint8_t byte) const { return glyphText(byte, utf8_); }
 
 void Renderer::invalidate() {
   valid_ = false;

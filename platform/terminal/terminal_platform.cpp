@@ -3,19 +3,18 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/cp437.hpp"
 #include "platform/terminal/terminfo.hpp"
 
 namespace dorvanex {
@@ -158,18 +157,6 @@ void removeHandlers() {
 bool sameFrame(const Frame& a, const Frame& b) {
   return a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn && a.mark == b.mark &&
          std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
-}
-
-bool localeIsUtf8() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = current != nullptr ? current : "C";
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    const char* codeset = nl_langinfo(CODESET);
-    utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  }
-  std::setlocale(LC_CTYPE, saved.c_str());
-  return utf8;
 }
 
 Instant escapeDelayFromEnvironment() {

@@ -338,6 +338,7 @@ class SignallingFileSystem final : public FileSystem {
     return target_.rename(from, to);
   }
   FsResult remove(const std::string& path) override { return target_.remove(path); }
+  FsResult link(const std::string& from, const std::string& to) override { return target_.link(from, to); }
 
  private:
   void signal() {

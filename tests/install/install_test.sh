@@ -8,6 +8,7 @@ mode="$1" cmake="$2" build="$3" source="$4"
 prefix=/opt/dorvanex
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/launcher_list.sh"
 
 if [ "$mode" = manpages ]; then
   for tool in man groff; do
@@ -31,7 +32,8 @@ maps="$root/share/dorvanex/maps"
 
 if [ "$mode" = files ]; then
   # Everything lands under DESTDIR and the prefix, and nothing else.
-  expected=(bin/dorvanex-map share/man/man6/dorvanex.6 share/man/man1/dorvanex-map.1)
+  expected=(bin/dorvanex-map bin/dorvanex-play share/man/man6/dorvanex.6 share/man/man6/dorvanex-play.6
+            share/man/man1/dorvanex-map.1)
   [ -x "$build/dorvanex" ] && expected+=(bin/dorvanex)
   sources=("$source"/maps/*.txt)
   [ "${#sources[@]}" -ge 4 ] || fail "only ${#sources[@]} map sources in $source/maps"
@@ -46,12 +48,12 @@ if [ "$mode" = files ]; then
     diff <(echo "$wanted") <(echo "$landed") | sed 's/^/  /'
   fi
 
-  for program in dorvanex dorvanex-map; do
+  for program in dorvanex dorvanex-map dorvanex-play; do
     [ -e "$build/$program" ] || continue
     [ -x "$root/bin/$program" ] || fail "bin/$program is not executable"
     cmp -s "$build/$program" "$root/bin/$program" || fail "bin/$program is not the built one"
   done
-  for page in man6/dorvanex.6 man1/dorvanex-map.1; do
+  for page in man6/dorvanex.6 man6/dorvanex-play.6 man1/dorvanex-map.1; do
     file="$root/share/man/$page"
     [ "$(stat -c %a "$file")" = 644 ] || fail "$page has mode $(stat -c %a "$file"), not 644"
     grep -q '@[A-Z_]*@' "$file" && fail "$page still holds a placeholder"
@@ -65,6 +67,8 @@ if [ "$mode" = files ]; then
     "$root/bin/dorvanex-map" check "$maps/$name.map" >"$work/check.out" 2>&1 ||
       fail "dorvanex-map check $name.map: $(cat "$work/check.out")"
   done
+  # The installed launcher finds the installed maps.
+  check_launcher_list "$root/bin/dorvanex-play" "$source" "$work"
   if [ -x "$root/bin/dorvanex" ]; then
     # It runs from where it was installed; an argument needs no terminal.
     "$root/bin/dorvanex" --help >/dev/null 2>"$work/usage"
@@ -98,8 +102,10 @@ elif [ "$mode" = manpages ]; then
   }
   check_page man6/dorvanex.6 "dorvanex - a maze chase game" "w, a, s, d" "Ctrl+S" 'Ctrl+\' \
     "mapone.map" "$prefix/share/dorvanex/maps" "EXIT STATUS" "80 columns by 25 rows" "UTF-8" "dorvanex-map(1)"
+  check_page man6/dorvanex-play.6 "dorvanex-play - start DORVANEX" "dorvanex-play [MAP]" "--list" \
+    "$prefix/share/dorvanex/maps" "XDG_DATA_HOME" "EXIT STATUS" "dorvanex(6)"
   check_page man1/dorvanex-map.1 "dorvanex-map - make, show and check" "build SOURCE -o FILE" \
-    "show FILE" "check FILE" "SOURCE FORMAT" "EXIT STATUS" "dorvanex(6)"
+    "show FILE" "check [--strict] FILE" "SOURCE FORMAT" "EXIT STATUS" "dorvanex(6)"
 else
   echo "unknown mode $mode"
   exit 2

@@ -99,7 +99,7 @@ TEST(PersistingFileSystem, RefusalsOfTheWriteOrOfThePersisting) {
   }
 }
 
-TEST(PersistingFileSystem, RenamesAndRemovesArePersistedWhenTheyHappen) {
+TEST(PersistingFileSystem, RenamesRemovesAndLinksArePersistedWhenTheyHappen) {
   Stack s;
   s.folder.writeFile("new.map", patternBytes(L, 6));
   EXPECT_TRUE(s.persisting.rename("new.map", "mapone.map").ok());
@@ -110,8 +110,14 @@ TEST(PersistingFileSystem, RenamesAndRemovesArePersistedWhenTheyHappen) {
   EXPECT_TRUE(s.persisting.remove("mapone.map").ok());
   ASSERT_EQ(s.persisted.size(), 2u);
   EXPECT_EQ(s.persisted.back(), std::nullopt) << "persisted after the remove";
+  s.folder.writeFile("other.map", patternBytes(L, 7));
+  EXPECT_TRUE(s.persisting.link("other.map", "mapone.map").ok());
+  ASSERT_EQ(s.persisted.size(), 3u);
+  EXPECT_EQ(s.persisted.back(), patternBytes(L, 7)) << "persisted after the link";
+  EXPECT_EQ(s.persisting.link("other.map", "mapone.map").error, EEXIST);
+  EXPECT_EQ(s.persisted.size(), 3u) << "a refused link changes nothing to persist";
   EXPECT_TRUE(s.persisting.modeOf(".").ok());
-  EXPECT_EQ(s.persisted.size(), 2u) << "looking changes nothing";
+  EXPECT_EQ(s.persisted.size(), 3u) << "looking changes nothing";
 }
 
 }  // namespace

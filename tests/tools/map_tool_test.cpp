@@ -217,93 +217,95 @@ TEST(MapTool, CheckReportsEachProblemThatWouldSpoilAGame) {
     b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
   };
   const auto cell = [](int row, int col) { return static_cast<std::size_t>(47 + 30 * (row - 1) + col - 1); };
+  const auto put = [](MapRecordBytes& b, std::size_t at, const Bytes& bytes) {
+    std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+  };
   struct Case {
     const char* what;
     std::function<void(MapRecordBytes&)> spoil;
-    std::uint64_t size;
     const char* problem;
+    const char* warning = "";  // what check also warns of
   } cases[] = {
-      {"gap on top", [&](auto& b) { b[cell(1, 5)] = ' '; }, 347,
+      {"gap on top", [&](auto& b) { b[cell(1, 5)] = ' '; },
        "the border is not closed: 1 border cell is not a wall, at row 1, column 5"},
-      {"gaps at the sides", [&](auto& b) { b[cell(4, 30)] = ' ', b[cell(7, 1)] = 0; }, 347,
+      {"gaps at the sides", [&](auto& b) { b[cell(4, 30)] = ' ', b[cell(7, 1)] = 0; },
        "2 border cells are not walls, the first at row 4, column 30"},
-      {"player outside", [&](auto& b) { set(b, 0, 0), set(b, 2, 0); }, 347,
+      {"player outside", [&](auto& b) { set(b, 0, 0), set(b, 2, 0); },
        "the player's start (row 0, column 0) is outside the maze"},
-      {"player right of the maze", [&](auto& b) { set(b, 2, 31); }, 347,
+      {"player right of the maze", [&](auto& b) { set(b, 2, 31); },
        "the player's start (row 2, column 31) is outside the maze"},
-      {"chaser below", [&](auto& b) { set(b, 4, 11); }, 347,
-       "the chaser's start (row 11, column 29) is outside"},
-      {"chaser on a wall", [&](auto& b) { set(b, 4, 3), set(b, 6, 3); }, 347,
+      {"chaser below", [&](auto& b) { set(b, 4, 11); }, "the chaser's start (row 11, column 29) is outside"},
+      {"chaser on a wall", [&](auto& b) { set(b, 4, 3), set(b, 6, 3); },
        "the chaser's start (row 3, column 3) is on a wall"},
-      {"one cell", [&](auto& b) { set(b, 4, 2), set(b, 6, 2); }, 347,
+      {"one cell", [&](auto& b) { set(b, 4, 2), set(b, 6, 2); },
        "the player and the chaser start on the same cell (row 2, column 2)"},
-      {"too few dots counted", [&](auto& b) { set(b, 45, 106); }, 347,
+      {"too few dots counted", [&](auto& b) { set(b, 45, 106); },
        "the dot count is 106 but the maze has 107 dots: a game is won with dots still to eat"},
-      {"too many dots counted", [&](auto& b) { set(b, 45, 200); }, 347, "no game can be won"},
-      {"dot walled in", [&](auto& b) { b[cell(6, 2)] = '#', b[cell(8, 2)] = '#', set(b, 45, 105); }, 347,
-       "1 dot cannot be reached from the player's start, the first at row 7, column 2"},
-      {"odd name byte", [&](auto& b) { b[8 + 2] = 0x1B; }, 347,
-       "the name holds 1 byte that is not printable, the first 0x1B at position 3"},
-      {"odd initials", [&](auto& b) { b[40 + 4] = 0xFF, b[40] = 0x7F; }, 347,
-       "the initials hold 2 bytes that are not printable, the first 0x7F at position 1"},
-      {"longer file", [](auto&) {}, 400, "the file is 400 bytes long, longer than one record of 347"},
+      {"too many dots counted", [&](auto& b) { set(b, 45, 200); }, "no game can be won"},
+      {"dot walled in", [&](auto& b) { b[cell(6, 2)] = '#', b[cell(8, 2)] = '#', set(b, 45, 105); },
+       "1 dot cannot be reached from the player's start, the first at row 7, column 2",
+       "the dot count is 105, less than 106: a caught game also scores the 1 dot it never ate, since scores "
+       "count from 106"},
+      {"odd name byte", [&](auto& b) { b[8 + 2] = 0x1B; },
+       "the name holds 1 byte that no key can type, the first 0x1B at position 3"},
+      {"odd initials", [&](auto& b) { b[40 + 4] = 0xFF, b[40] = 0x7F; },
+       "the initials hold 2 bytes that no key can type, the first 0x7F at position 1"},
+      // The game stores a typed é as 0x82: every byte from 32 to 254 but
+      // 127 is one a key can type.
+      {"typed initials and a control byte",
+       [&](auto& b) {
+         put(b, 40, {0x82, 0xFE, 0xFD, 0x01, 0x20});
+       },
+       "the initials hold 1 byte that no key can type, the first 0x01 at position 4"},
+      {"a name at the edges of what keys type",
+       [&](auto& b) {
+         put(b, 8, {0x20, 0x7E, 0x80, 0xFE, 0x1F});
+       },
+       "the name holds 1 byte that no key can type, the first 0x1F at position 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MapFile file{goodBytes(), c.size};
+    MapFile file{goodBytes(), 347};
     c.spoil(file.bytes);
     const std::vector<std::string> problems = mapProblems(file);
     ASSERT_EQ(problems.size(), 1u) << "one problem, and only that: " << ::testing::PrintToString(problems);
     EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
 
     TempFolder folder;
-    Bytes onDisk(file.bytes.begin(), file.bytes.end());
-    onDisk.resize(c.size, 0x23);
-    folder.writeFile("spoilt.map", onDisk);
-    const ToolRun checked = tool({"check", folder.path() + "/spoilt.map"});
+    folder.writeFile("spoilt.map", Bytes(file.bytes.begin(), file.bytes.end()));
+    const std::string path = folder.path() + "/spoilt.map";
+    const ToolRun checked = tool({"check", path});
     EXPECT_EQ(checked.status, 1);
-    EXPECT_EQ(checked.out, folder.path() + "/spoilt.map: " + problems[0] + "\n");
+    const std::string warned = std::string(c.warning).empty() ? "" : path + ": warning: " + c.warning + "\n";
+    EXPECT_EQ(checked.out, path + ": " + problems[0] + "\n" + warned);
   }
-
-  TempFolder folder;
-  const MapRecordBytes good = goodBytes();
-  folder.writeFile("short.map", Bytes(good.begin(), good.begin() + 100));
-  const ToolRun shortFile = tool({"check", folder.path() + "/short.map"});
-  EXPECT_EQ(shortFile.status, 1);
-  EXPECT_NE(shortFile.out.find("the file is 100 bytes long, shorter than one record of 347"),
-            std::string::npos);
-  EXPECT_NE(shortFile.out.find("the border is not closed"), std::string::npos) << "read as the game reads it";
 }
 
-// Several problems at once: all of them, in the order the file, the maze
-// and the fields come.
+// Several problems at once: all of them, in the order the maze and the
+// fields come.
 TEST(MapTool, CheckListsEveryProblemInItsOrder) {
   const auto cell = [](int row, int col) { return static_cast<std::size_t>(47 + 30 * (row - 1) + col - 1); };
   struct Case {
     const char* what;
     std::function<void(MapRecordBytes&)> spoil;
-    std::uint64_t size;
     std::vector<std::string> problems;
   } cases[] = {
       {"player on a wall",
        [&](auto& b) { b[cell(1, 5)] = ' ', b[0] = 3, b[2] = 3, b[45] = 5, b[10] = 0x1B; },
-       400,
-       {"the file is 400 bytes long, longer than one record of 347: the game never reads the bytes after it",
-        "the border is not closed: 1 border cell is not a wall, at row 1, column 5",
+       {"the border is not closed: 1 border cell is not a wall, at row 1, column 5",
         "the player's start (row 3, column 3) is on a wall",
         "the dot count is 5 but the maze has 107 dots: a game is won with dots still to eat",
-        "the name holds 1 byte that is not printable, the first 0x1B at position 3"}},
+        "the name holds 1 byte that no key can type, the first 0x1B at position 3"}},
       {"player standing",
        [&](auto& b) { b[cell(6, 2)] = '#', b[cell(8, 2)] = '#', b[4] = 12, b[40] = 0x7F; },
-       347,
        {"the chaser's start (row 12, column 29) is outside the maze",
         "the dot count is 107 but the maze has 105 dots: no game can be won",
         "1 dot cannot be reached from the player's start, the first at row 7, column 2",
-        "the initials hold 1 byte that is not printable, the first 0x7F at position 1"}},
+        "the initials hold 1 byte that no key can type, the first 0x7F at position 1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MapFile file{goodBytes(), c.size};
+    MapFile file{goodBytes(), 347};
     c.spoil(file.bytes);
     EXPECT_EQ(mapProblems(file), c.problems);
   }
@@ -335,17 +337,45 @@ TEST(MapTool, ShowMakesOddBytesVisible) {
 
 TEST(MapTool, CommandLine) {
   TempFolder folder;
+  const std::string at = folder.path() + "/";
+  const auto write = [&](const std::string& name, const std::string& text) {
+    folder.writeFile(name, Bytes(text.begin(), text.end()));
+  };
+  const MapRecordBytes good = goodBytes();
+  folder.writeFile("good.map", Bytes(good.begin(), good.end()));
+  folder.writeFile("empty.map", {});
+  folder.writeFile("short.map", Bytes(good.begin(), good.begin() + 100));
+  Bytes longer(good.begin(), good.end());
+  longer.resize(400, '#');
+  folder.writeFile("long.map", longer);
+  write("source.txt", sourceWith(GOOD_HEADER));
+  write("broken.txt", "name: X\n");
+  std::string exact = sourceWith("name: X\n");
+  exact.insert(0, "; " + std::string(347 - exact.size() - 3, 'x') + "\n");
+  ASSERT_EQ(exact.size(), 347u);
+  write("exact.txt", exact);
+  // Two dots fewer than the good maze: 105, each of them counted.
+  std::vector<std::string> fewer = GOOD_ROWS;
+  fewer[1][2] = ' ', fewer[1][3] = ' ';
+  write("fewer.txt", sourceWith(GOOD_HEADER, fewer));
+  const MapRecordBytes fewerBytes = encodeMapRecord(*parseMapSource(sourceWith(GOOD_HEADER, fewer)).record);
+  folder.writeFile("fewer.map", Bytes(fewerBytes.begin(), fewerBytes.end()));
+  const std::string notAMap = ": not a map file: it is ";
+  const std::string oneRecord = ", and a map file is one record of 347 bytes\n";
+  const std::string fewerWarning =
+      "fewer.map: warning: the dot count is 105, less than 106: a caught game also scores the 1 dot it never "
+      "ate";
   struct Case {
     std::vector<std::string> args;
     int status;
     bool onOut;
-    const char* part;
+    std::string part;
   } cases[] = {
       {{}, 2, false, "no command"},
       {{"--help"}, 0, true, "usage: dorvanex-map build SOURCE.txt -o FILE"},
       {{"build", "--help"}, 0, true, "C marks the player's start"},
       {{"show", "-h"}, 0, true, "usage: dorvanex-map show FILE"},
-      {{"check", "--help"}, 0, true, "usage: dorvanex-map check FILE"},
+      {{"check", "--help"}, 0, true, "usage: dorvanex-map check [--strict] FILE"},
       {{"frob"}, 2, false, "unknown command \"frob\""},
       {{"build", "a.txt"}, 2, false, "no output file (-o FILE)"},
       {{"build", "-o"}, 2, false, "-o needs a file name"},
@@ -357,11 +387,40 @@ TEST(MapTool, CommandLine) {
       {{"show", folder.path() + "/missing.map"}, 1, false, "missing.map: No such file or directory"},
       {{"check", folder.path()}, 1, false, ": is a directory"},
       {{"build", folder.path(), "-o", folder.path() + "/x.map"}, 1, false, ": is a directory"},
+      // What is not one record of 347 bytes is no map file, and a source is
+      // none at any length.
+      {{"check", at + "empty.map"}, 1, false, "empty.map: not a map file: it is empty" + oneRecord},
+      {{"show", at + "empty.map"}, 1, false, "empty.map: not a map file: it is empty" + oneRecord},
+      {{"check", at + "short.map"}, 1, false, "short.map" + notAMap + "100 bytes long" + oneRecord},
+      {{"show", at + "long.map"}, 1, false, "long.map" + notAMap + "400 bytes long" + oneRecord},
+      {{"check", at + "source.txt"},
+       1,
+       false,
+       "dorvanex-map: " + at +
+           "source.txt: a map source, not a map file: make a map file from it with "
+           "\"dorvanex-map build " +
+           at + "source.txt -o " + at + "source.map\"\n"},
+      {{"show", at + "source.txt"}, 1, false, "source.txt: a map source, not a map file"},
+      {{"check", at + "broken.txt"}, 1, false, "broken.txt: a map source, not a map file"},
+      {{"show", at + "exact.txt"}, 1, false, "exact.txt: a map source, not a map file"},
+      // Warnings: a good map still, but for --strict.
+      {{"check", at + "fewer.map"}, 0, true, fewerWarning},
+      {{"check", "--strict", at + "fewer.map"}, 1, true, fewerWarning},
+      {{"check", at + "fewer.map", "--strict"}, 1, true, fewerWarning},
+      {{"check", "--strict", at + "good.map"}, 0, true, "good.map: a good map\n"},
+      {{"show", "--strict", at + "good.map"}, 2, false, "show: unknown option --strict"},
+      {{"build", at + "fewer.txt", "-o", at + "built.map"},
+       0,
+       false,
+       "dorvanex-map: warning: " + at + "built.map: the dot count is 105, less than 106"},
   };
   for (const Case& c : cases) {
     const ToolRun run = tool(c.args);
     EXPECT_EQ(run.status, c.status) << c.part;
     EXPECT_NE((c.onOut ? run.out : run.err).find(c.part), std::string::npos) << run.out << run.err;
+    if (!c.onOut) {
+      EXPECT_EQ(run.out, "") << c.part;
+    }
   }
 }
 

@@ -134,6 +134,101 @@ TEST_F(WholeFilesTest, TheNewFileKeepsThePermissionsOfTheOld) {
   ::umask(mask);
 }
 
+// A created file never takes the place of one that is there, also one that
+// turns up while the bytes are written; a failed creation leaves nothing.
+TEST_F(WholeFilesTest, ACreatedFileNeverReplacesOne) {
+  enum class There { nothing, file, link };
+  struct Case {
+    const char* what;
+    There there;
+    std::function<void(FaultyFileSystem&)> faults;
+    const char* error;  // "" when the call succeeds
+    bool existed;
+    std::optional<Bytes> after;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"nothing there", There::nothing, [](auto&) {}, "", false, Bytes{1, 2, 3}, {"new.map"}},
+      {"a file there", There::file, [](auto&) {}, "", true, Bytes{9}, {"new.map"}},
+      {"a link to nowhere there", There::link, [](auto&) {}, "", true, std::nullopt, {"new.map"}},
+      {"the temporary refused",
+       There::nothing,
+       [](auto& f) { f.failCall(Call::open, 1, EACCES); },
+       "new.map: Permission denied",
+       false,
+       std::nullopt,
+       {}},
+      {"a write refused",
+       There::nothing,
+       [](auto& f) { f.failCall(Call::write, 1, ENOSPC); },
+       "new.map: No space left on device",
+       false,
+       std::nullopt,
+       {}},
+      {"the close refused",
+       There::nothing,
+       [](auto& f) { f.failCall(Call::close, 1, EIO); },
+       "new.map: Input/output error",
+       false,
+       std::nullopt,
+       {}},
+      {"the new name refused",
+       There::nothing,
+       [](auto& f) { f.failCall(Call::link, 1, EPERM); },
+       "new.map: Operation not permitted",
+       false,
+       std::nullopt,
+       {}},
+      {"a file there meanwhile",
+       There::nothing,
+       [](auto& f) { f.failCall(Call::link, 1, EEXIST); },
+       "",
+       true,
+       std::nullopt,
+       {}},
+  };
+  const Bytes written = {1, 2, 3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder here;
+    if (c.there == There::file) here.writeFile("new.map", {9});
+    if (c.there == There::link) {
+      ASSERT_EQ(::symlinkat("nowhere", here.fd(), "new.map"), 0);
+    }
+    PosixFileSystem disk{here.fd()};
+    FaultyFileSystem faulty{disk};
+    c.faults(faulty);
+    std::string error;
+    bool existed = !c.existed;
+    EXPECT_EQ(createFile(faulty, "new.map", written, existed, error), std::string(c.error).empty());
+    EXPECT_EQ(error, c.error);
+    if (std::string(c.error).empty()) {
+      EXPECT_EQ(existed, c.existed);
+    }
+    EXPECT_EQ(here.readFile("new.map"), c.after);
+    EXPECT_EQ(here.names(), c.names);
+    EXPECT_EQ(faulty.calls(Call::rename), 0) << "a rename would replace";
+  }
+}
+
+// Once the new file has its name, the temporary's name must go too; when
+// it cannot, the call says so and names it.
+TEST_F(WholeFilesTest, ACreatedFileLeavesNoSecondName) {
+  fs.failCall(Call::remove, 1, EIO);
+  std::string error;
+  bool existed = true;
+  EXPECT_FALSE(createFile(fs, "made.map", Bytes{4}, existed, error));
+  ASSERT_EQ(fs.opens().size(), 1u);
+  EXPECT_EQ(error, fs.opens()[0].path + ": Input/output error");
+  EXPECT_EQ(folder.readFile("made.map"), Bytes{4});
+
+  FaultyFileSystem fine{posix};
+  ASSERT_TRUE(createFile(fine, "other.map", Bytes{5}, existed, error)) << error;
+  EXPECT_FALSE(existed);
+  EXPECT_EQ(folder.readFile("other.map"), Bytes{5});
+  EXPECT_EQ(fine.calls(Call::remove), 1);
+  EXPECT_EQ(fine.calls(Call::link), 1);
+}
+
 // Every refusal names the file; a descriptor that was opened is closed
 // whatever happens after.
 TEST_F(WholeFilesTest, ReadsAreWholeOrRefusedWithTheReason) {

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the launcher, dorvanex-play, in a real terminal: an
+installation laid out in a temporary folder, a home where it has never run,
+and an empty folder to start it from.
+
+    launcher_e2e.py --game PATH --launcher PATH --maps FOLDER CASE
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import struct
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_harness import Pane, check, run_cases, skip_without_tmux  # noqa: E402
+
+ARGS = None
+PROMPT = "?>?"
+
+
+class Installed:
+    """bin/ with the game and the launcher, share/dorvanex/maps with the
+    maps, an empty home and an empty folder to start from."""
+
+    def __enter__(self):
+        skip_without_tmux()
+        self.root = tempfile.mkdtemp(prefix="launcher-e2e-")
+        self.bin = os.path.join(self.root, "prefix", "bin")
+        maps = os.path.join(self.root, "prefix", "share", "dorvanex", "maps")
+        os.makedirs(self.bin)
+        os.makedirs(maps)
+        for program in (ARGS.game, ARGS.launcher):
+            shutil.copy2(program, self.bin)
+        for name in os.listdir(ARGS.maps):
+            if name.endswith(".map"):
+                shutil.copy2(os.path.join(ARGS.maps, name), maps)
+        self.home = os.path.join(self.root, "home")
+        self.start = os.path.join(self.root, "start")
+        os.makedirs(self.home)
+        os.makedirs(self.start)
+        return self
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.root, ignore_errors=True)
+        return False
+
+    def pane(self, *args):
+        # XDG_DATA_HOME is taken away, so the data home is the one in HOME.
+        command = ["env", "-u", "XDG_DATA_HOME", f"HOME={self.home}",
+                   os.path.join(self.bin, "dorvanex-play")] + list(args)
+        pane = Pane(command)
+        pane.cwd = self.start
+        return pane
+
+    def own_map(self, name):
+        return os.path.join(self.home, ".local", "share", "dorvanex", name, "mapone.map")
+
+
+def wait_for_menu(pane):
+    pane.wait_for_row(15, lambda r: r == PROMPT, what="the menu's prompt")
+
+
+def choose(pane, text):
+    pane.send_text(text)
+    pane.send_keys("Enter")
+
+
+def empty_home_and_folder():
+    with Installed() as installed:
+        with installed.pane() as pane:
+            wait_for_menu(pane)
+            check(pane.row(4) == "MAP NAME: THE COPPER WARRENS", f"row 4 reads {pane.row(4)!r}")
+            check(pane.row(5) == "THE HIGH SCORE IS HELD BY:", f"row 5 reads {pane.row(5)!r}")
+            # IMPOSSIBLE: three dots eaten along the top row, then the chaser,
+            # which comes up the right-hand column, catches the player.
+            choose(pane, "5")
+            pane.wait_for_row(1, lambda r: r.startswith("#####"), what="the maze")
+            pane.send_text("ddd")
+            pane.wait_for_row(18, lambda r: r.startswith("YOUR INITIALS>?"), what="the initials prompt")
+            check(pane.row(16) == "SCORE IS:  75", f"row 16 reads {pane.row(16)!r}")
+            choose(pane, "ZOE")
+            pane.wait_for_row(18, lambda r: r == "YOUR INITIALS>? ZOE", what="the typed initials")
+            pane.send_text("x")
+            pane.wait_for_row(5, lambda r: r == "THE HIGH SCORE IS HELD BY: ZOE", what="the new holder")
+            choose(pane, "7")
+            check(pane.wait_exit() == 0, "exit status")
+
+        check(os.listdir(installed.start) == [], f"the start folder holds {os.listdir(installed.start)}")
+        with open(installed.own_map("mapone"), "rb") as f:
+            record = f.read()
+        check(len(record) == 347, f"the player's map is {len(record)} bytes long")
+        check(struct.unpack_from("<h", record, 38)[0] == 75, "the player's map holds no high score of 75")
+        check(record[40:45] == b"ZOE  ", f"the player's map holds the initials {record[40:45]!r}")
+
+        # The next start plays the same copy.
+        with installed.pane("mapone") as pane:
+            wait_for_menu(pane)
+            check(pane.row(5) == "THE HIGH SCORE IS HELD BY: ZOE", f"row 5 reads {pane.row(5)!r}")
+            check(pane.row(6) == "THE HIGH SCORE IS:  75", f"row 6 reads {pane.row(6)!r}")
+            choose(pane, "7")
+            check(pane.wait_exit() == 0, "exit status")
+        check(os.listdir(installed.start) == [], f"the start folder holds {os.listdir(installed.start)}")
+
+
+def the_game_ends_the_launcher():
+    # The launcher becomes the game: one process, whose end is the game's.
+    with Installed() as installed:
+        with installed.pane("lanterns") as pane:
+            wait_for_menu(pane)
+            check(pane.row(4) == "MAP NAME: THE FOUR LANTERNS", f"row 4 reads {pane.row(4)!r}")
+            with open(f"/proc/{pane.pid()}/cmdline", "rb") as f:
+                program = f.read().split(b"\0")[0]
+            check(program.endswith(b"/bin/dorvanex"), f"the process runs {program!r}")
+            pane.signal(signal.SIGTERM)
+            check(pane.wait_exit() == 128 + signal.SIGTERM, "the exit status is not the game's")
+        check(os.path.exists(installed.own_map("lanterns")), "no map in the player's folder for lanterns")
+        check(not os.path.exists(installed.own_map("mapone")), "a folder for a map that was not played")
+
+
+CASES = {f.__name__: f for f in [empty_home_and_folder, the_game_ends_the_launcher]}
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--launcher", required=True)
+    parser.add_argument("--maps", required=True)
+    parser.add_argument("case")
+    ARGS = parser.parse_args()
+    return run_cases(CASES, [ARGS.case])
+
+
+if __name__ == "__main__":
+    sys.exit(main())

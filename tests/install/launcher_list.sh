@@ -1,0 +1,19 @@
+# shellcheck shell=bash
+# Sourced by the installation and the package tests, with fail() their own.
+# check_launcher_list LAUNCHER SOURCE WORK: the launcher's --list, from a
+# home in WORK where it has never run, names every map of SOURCE/maps with
+# its name and a high score of 0, and makes nothing in that home.
+check_launcher_list() {
+  local launcher="$1" source="$2" work="$3" src name title
+  mkdir "$work/home"
+  if HOME="$work/home" XDG_DATA_HOME='' "$launcher" --list >"$work/list" 2>&1; then
+    for src in "$source"/maps/*.txt; do
+      name="$(basename "$src" .txt)"
+      title="$(sed -n 's/^name: *//p' "$src")"
+      grep -qE "^$name +$title +0\$" "$work/list" || fail "dorvanex-play --list has no line for $name ($title)"
+    done
+  else
+    fail "dorvanex-play --list: $(cat "$work/list")"
+  fi
+  [ -z "$(ls -A "$work/home")" ] || fail "dorvanex-play --list made something in the home folder"
+}

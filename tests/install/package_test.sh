@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds the Debian package (or takes the one already built from these
+# sources: .ci/deb), unpacks it into a temporary folder with dpkg-deb -x and
+# runs what it holds from there: the launcher's --list, and the map tool's
+# check on every shipped map.
+#   usage: package_test.sh SOURCE BUILD VERSION
+# Exit status 77 (skipped) where dpkg-deb, dpkg-buildpackage or debhelper
+# is missing.
+set -uo pipefail
+source="$1" build="$2" version="$3"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/launcher_list.sh"
+
+for tool in dpkg-deb dpkg-buildpackage dh; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool not found: the package is not built or checked (dpkg-dev, debhelper)"
+    exit 77
+  fi
+done
+
+if ! "$source/.ci/deb" "$build"; then
+  echo "FAIL: .ci/deb"
+  exit 1
+fi
+deb="$build/dorvanex_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { echo "FAIL: no $deb"; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+root="$work/root"
+dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
+maps="$root/usr/share/games/dorvanex/maps"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = dorvanex ] || fail "the package is called $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "the package's version $(field Version) is not the project's $version"
+[ "$(field Section)" = games ] || fail "the package's section is $(field Section)"
+# The dependencies come from the libraries the programs link.
+for library in libc6 libtinfo6; do
+  case ", $(field Depends)" in *", $library "*) ;; *) fail "Depends has no $library: $(field Depends)" ;; esac
+done
+
+for program in dorvanex dorvanex-play dorvanex-map; do
+  [ -x "$root/usr/games/$program" ] || fail "no /usr/games/$program"
+done
+for page in man6/dorvanex.6.gz man6/dorvanex-play.6.gz man1/dorvanex-map.1.gz; do
+  file="$root/usr/share/man/$page"
+  if [ -f "$file" ]; then
+    zgrep -qF /usr/share/games/dorvanex/maps "$file" || fail "$page does not name /usr/share/games/dorvanex/maps"
+  else
+    fail "no /usr/share/man/$page"
+  fi
+done
+for doc in copyright changelog.gz; do
+  [ -f "$root/usr/share/doc/dorvanex/$doc" ] || fail "no /usr/share/doc/dorvanex/$doc"
+done
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$root/usr/share/doc/dorvanex/copyright" || fail "the copyright file is not in the machine-readable format"
+
+# Every map of the source is shipped, and the shipped map tool passes it.
+for src in "$source"/maps/*.txt; do
+  name="$(basename "$src" .txt)"
+  [ -f "$maps/$name.map" ] || fail "no shipped map $name.map"
+  cmp -s "$src" "$maps/$name.txt" || fail "the shipped $name.txt is not the source"
+done
+for map in "$maps"/*.map; do
+  "$root/usr/games/dorvanex-map" check "$map" >"$work/check.out" 2>&1 ||
+    fail "dorvanex-map check $(basename "$map"): $(cat "$work/check.out")"
+done
+
+# The unpacked launcher finds the unpacked maps.
+check_launcher_list "$root/usr/games/dorvanex-play" "$source" "$work"
+
+[ "$failures" -eq 0 ] && echo "package: all good"
+[ "$failures" -eq 0 ]

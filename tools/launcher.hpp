@@ -1,0 +1,64 @@
+#pragma once
+// The launcher, dorvanex-play: plays a shipped map in a folder of the
+// player's own, so the game (which plays mapone.map in the working
+// directory and takes no arguments) can be started from anywhere, and each
+// map keeps its own high score. Everything but the change of folder and the
+// start of the game happens here, so tests can run it in-process.
+#include <sys/types.h>
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/file_system.hpp"
+
+namespace dorvanex::launcher {
+
+// What the launcher finds around it when it starts.
+struct Surroundings {
+  std::string programFolder;               // the folder of the launcher's executable, links resolved
+  std::optional<std::string> xdgDataHome;  // XDG_DATA_HOME, when set
+  std::optional<std::string> home;         // HOME, when set
+  bool utf8 = false;                       // names show as code page 437 glyphs in UTF-8
+};
+
+// The game to start, and the folder to start it in.
+struct GameStart {
+  std::string game;
+  std::string folder;
+};
+
+// exitStatus is the launcher's own when there is no game to start.
+struct LauncherOutcome {
+  int exitStatus = 0;
+  std::optional<GameStart> start;
+};
+
+// The whole launcher but the start itself: args without the program's name;
+// the maps are read and copied through files. Exit status 0 for --help and --list, 1 when the maps, the
+// folder or the player's map cannot be found or made, 2 for an unknown map or a command line it does not
+// understand.
+LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surroundings& around,
+                            FileSystem& files, std::ostream& out, std::ostream& err);
+
+// The shipped maps beside the program: share/dorvanex/maps under the
+// install prefix, or share/games/dorvanex/maps where a package puts them.
+std::optional<std::string> shippedMapsFolder(const std::string& programFolder);
+
+// The short names of the maps in a folder (NAME for NAME.map), sorted. Only
+// names of letters, digits, "-" and "_" that start with a letter or digit
+// count, so a name is always one plain folder name.
+std::vector<std::string> shippedMapNames(FileSystem& files, const std::string& folder);
+bool isShortName(std::string_view name);
+
+// ${XDG_DATA_HOME:-$HOME/.local/share}, as the XDG base directory rules
+// say: an XDG_DATA_HOME that is empty or not absolute is ignored.
+std::optional<std::string> dataHome(const Surroundings& around);
+
+// Makes path and each folder above it that is missing, with mode (less the
+// umask). A folder already there is kept as it is.
+bool makeFolders(const std::string& path, mode_t mode, std::string& error);
+
+}  // namespace dorvanex::launcher
