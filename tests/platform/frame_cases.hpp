@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.hpp"
 #include "tests/kit/terminal_mirror.hpp"
@@ -48,7 +49,7 @@ inline Frame playScreen() {
 // Everything the terminal shows at the top left is the frame, in its
 // colours, and nothing but known strings was sent.
 inline void expectShows(const VtermScreen& vt, const Frame& frame, bool utf8 = true) {
-  ASSERT_TRUE(vt.errors().empty()) << vt.errors().front();
+  ASSERT_EQ(vt.errors(), std::vector<std::string>{}) << "what the terminal did not take";
   EXPECT_EQ(vt.scrolls(), 0);
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
     for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
