@@ -109,12 +109,15 @@ bool startCellProblems(const MapRecord& record, const Maze& maze, Problems& prob
   return playerStands;
 }
 
+std::string dotCountAgainstMaze(const MapRecord& record, int dots) {
+  return "the dot count is " + std::to_string(record.dotCount) + " but the maze has " + std::to_string(dots) +
+         " dots: ";
+}
+
 void dotCountProblems(const MapRecord& record, Problems& problems) {
   const int dots = countDots(record);
-  if (record.dotCount != dots) {
-    problems.push_back(
-        "the dot count is " + std::to_string(record.dotCount) + " but the maze has " + std::to_string(dots) +
-        " dots: " + (record.dotCount < dots ? "a game is won with dots still to eat" : "no game can be won"));
+  if (record.dotCount < dots) {
+    problems.push_back(dotCountAgainstMaze(record, dots) + "a game is won with dots still to eat");
   }
 }
 
@@ -251,6 +254,10 @@ std::vector<std::string> mapProblems(const MapFile& file) {
 std::vector<std::string> mapWarnings(const MapFile& file) {
   const MapRecord record = decodeMapRecord(file.bytes);
   Problems warnings;
+  // A game that cannot be won still plays: it can only end by a catch.
+  if (const int dots = countDots(record); record.dotCount > dots) {
+    warnings.push_back(dotCountAgainstMaze(record, dots) + "no game can be won, every game ends in a catch");
+  }
   if (record.dotCount < SCORE_BASE) {
     const int free = SCORE_BASE - record.dotCount;
     warnings.push_back("the dot count is " + std::to_string(record.dotCount) + ", less than " +

@@ -241,7 +241,6 @@ TEST(MapTool, CheckReportsEachProblemThatWouldSpoilAGame) {
        "the player and the chaser start on the same cell (row 2, column 2)"},
       {"too few dots counted", [&](auto& b) { set(b, 45, 106); },
        "the dot count is 106 but the maze has 107 dots: a game is won with dots still to eat"},
-      {"too many dots counted", [&](auto& b) { set(b, 45, 200); }, "no game can be won"},
       {"dot walled in", [&](auto& b) { b[cell(6, 2)] = '#', b[cell(8, 2)] = '#', set(b, 45, 105); },
        "1 dot cannot be reached from the player's start, the first at row 7, column 2",
        "the dot count is 105, less than 106: a caught game also scores the 1 dot it never ate, since scores "
@@ -299,7 +298,6 @@ TEST(MapTool, CheckListsEveryProblemInItsOrder) {
       {"player standing",
        [&](auto& b) { b[cell(6, 2)] = '#', b[cell(8, 2)] = '#', b[4] = 12, b[40] = 0x7F; },
        {"the chaser's start (row 12, column 29) is outside the maze",
-        "the dot count is 107 but the maze has 105 dots: no game can be won",
         "1 dot cannot be reached from the player's start, the first at row 7, column 2",
         "the initials hold 1 byte that no key can type, the first 0x7F at position 1"}},
   };
@@ -360,6 +358,13 @@ TEST(MapTool, CommandLine) {
   write("fewer.txt", sourceWith(GOOD_HEADER, fewer));
   const MapRecordBytes fewerBytes = encodeMapRecord(*parseMapSource(sourceWith(GOOD_HEADER, fewer)).record);
   folder.writeFile("fewer.map", Bytes(fewerBytes.begin(), fewerBytes.end()));
+  // Its dot count above the maze's 107 dots.
+  Bytes more(good.begin(), good.end());
+  more[45] = 108;
+  folder.writeFile("more.map", more);
+  const std::string moreWarning =
+      "more.map: warning: the dot count is 108 but the maze has 107 dots: no game can be won, every game ends "
+      "in a catch\n";
   const std::string notAMap = ": not a map file: it is ";
   const std::string oneRecord = ", and a map file is one record of 347 bytes\n";
   const std::string fewerWarning =
@@ -408,6 +413,8 @@ TEST(MapTool, CommandLine) {
       {{"check", "--strict", at + "fewer.map"}, 1, true, fewerWarning},
       {{"check", at + "fewer.map", "--strict"}, 1, true, fewerWarning},
       {{"check", "--strict", at + "good.map"}, 0, true, "good.map: a good map\n"},
+      {{"check", at + "more.map"}, 0, true, moreWarning},
+      {{"check", "--strict", at + "more.map"}, 1, true, moreWarning},
       {{"show", "--strict", at + "good.map"}, 2, false, "show: unknown option --strict"},
       {{"build", at + "fewer.txt", "-o", at + "built.map"},
        0,
