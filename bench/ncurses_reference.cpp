@@ -5,8 +5,8 @@
 //
 // Pacing the common way: a non-blocking getch, the moves, refresh, napms.
 // SIGTERM ends it through endwin.
-#include <csignal>
 #include <clocale>
+#include <csignal>
 
 #include <curses.h>
 
@@ -17,7 +17,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 void onTerminate(int) { stopRequested = 1; }
 
 constexpr int TICK_MS = 120;
-constexpr int FIRST_COLUMN = 1;   // counted from 0, as curses does
+constexpr int FIRST_COLUMN = 1;  // counted from 0, as curses does
 constexpr int LAST_COLUMN = 28;
 
 struct Letter {

@@ -1,13 +1,13 @@
 // One frame's presentation: the bytes the renderer makes of a tick's screen
-// model for an ANSI terminal in a UTF-8 locale, as a counter beside the time.
+// model for an xterm-compatible terminal in a UTF-8 locale, as a counter beside the time.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "bench/sample_game.hpp"
-#include "platform/terminal/renderer.hpp"
-#include "platform/terminal/terminal_strings.hpp"
+#include "platform/codec/renderer.hpp"
+#include "platform/codec/terminal_strings.hpp"
 
 namespace dorvanex::bench {
 namespace {
@@ -38,7 +38,7 @@ std::vector<Frame> playFrames(std::string& whyNot) {
   return frames;
 }
 
-Renderer ansiRenderer() { return Renderer(ansiTerminalStrings(), true, true); }
+Renderer xtermRenderer() { return Renderer(xtermTerminalStrings(), true, true); }
 
 // Ticks forward and back again, so every frame differs from the one shown
 // before it by exactly one tick's moves.
@@ -52,7 +52,7 @@ void BM_presentTick(benchmark::State& state) {
   std::vector<const Frame*> order;
   for (std::size_t k = 1; k < frames.size(); ++k) order.push_back(&frames[k]);
   for (std::size_t k = frames.size() - 1; k-- > 0;) order.push_back(&frames[k]);
-  Renderer renderer = ansiRenderer();
+  Renderer renderer = xtermRenderer();
   renderer.render(frames[0], SCREEN_ROWS, SCREEN_COLUMNS);
   std::size_t next = 0;
   double bytes = 0;
@@ -70,7 +70,7 @@ BENCHMARK(BM_presentTick);
 void BM_presentUnchanged(benchmark::State& state) {
   SampleGame sample;
   const Frame frame = sample.board(2, 2, 9, 29);
-  Renderer renderer = ansiRenderer();
+  Renderer renderer = xtermRenderer();
   renderer.render(frame, SCREEN_ROWS, SCREEN_COLUMNS);
   double bytes = 0;
   for (auto _ : state) {
@@ -85,7 +85,7 @@ BENCHMARK(BM_presentUnchanged);
 void BM_presentWholeBoard(benchmark::State& state) {
   SampleGame sample;
   const Frame frame = sample.board(2, 2, 9, 29);
-  Renderer renderer = ansiRenderer();
+  Renderer renderer = xtermRenderer();
   double bytes = 0;
   for (auto _ : state) {
     renderer.invalidate();

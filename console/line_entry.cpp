@@ -4,24 +4,18 @@
 #include <vector>
 
 #include "core/program_end.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace dorvanex {
 namespace {
 
-// Character and extended codes of the keys the editor acts on.
+// Character codes of the keys the editor acts on; the extended ones are
+// the PC codes of pc_keys.hpp.
 constexpr std::uint8_t KEY_CTRL_C = 3;
 constexpr std::uint8_t KEY_BACKSPACE = 8;
 constexpr std::uint8_t KEY_TAB = 9;
 constexpr std::uint8_t KEY_ENTER = 13;
 constexpr std::uint8_t KEY_ESC = 27;
-constexpr std::uint8_t KEY_F1 = 59;
-constexpr std::uint8_t KEY_F10 = 68;
-constexpr std::uint8_t KEY_HOME = 71;
-constexpr std::uint8_t KEY_LEFT = 75;
-constexpr std::uint8_t KEY_RIGHT = 77;
-constexpr std::uint8_t KEY_END = 79;
-constexpr std::uint8_t KEY_INS = 82;
-constexpr std::uint8_t KEY_DEL = 83;
 
 constexpr std::size_t TAB_WIDTH = 8;
 // The last row that scrolls; a new row below it scrolls rows 1 to it up.
@@ -99,15 +93,15 @@ class LineEditor {
 
   void extended(std::uint8_t code) {
     switch (code) {
-      case KEY_INS: insert_ = !insert_; return;
-      case KEY_DEL:
+      case pc::INSERT: insert_ = !insert_; return;
+      case pc::DELETE:
         if (cursor_ < line_.length()) erase(cursor_);
         return;
-      case KEY_LEFT:
+      case pc::LEFT:
         insert_ = false;
         if (cursor_ > 0) --cursor_;
         return;
-      case KEY_RIGHT:
+      case pc::RIGHT:
         insert_ = false;
         if (cursor_ < line_.length()) {
           ++cursor_;
@@ -115,18 +109,18 @@ class LineEditor {
           put(' ');
         }
         return;
-      case KEY_HOME:
+      case pc::HOME:
         insert_ = false;
         cursor_ = 0;
         return;
-      case KEY_END:
+      case pc::END:
         insert_ = false;
         cursor_ = line_.length();
         return;
       default:
         // F1 to F10 do nothing; Up, Down, PgUp, PgDn, the Alt keys and
         // every other key without an action ring the bell.
-        if (code >= KEY_F1 && code <= KEY_F10) return;
+        if (code >= pc::F1 && code <= pc::F10) return;
         console_.ringBell();
     }
   }

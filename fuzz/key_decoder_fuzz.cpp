@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.hpp"
-#include "platform/terminal/key_decoder.hpp"
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/codec/key_decoder.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace dorvanex::fuzz {
 namespace {

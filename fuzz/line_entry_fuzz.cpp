@@ -19,6 +19,7 @@
 #include "core/program_end.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "platform/memory_platform.hpp"
+#include "platform/pc_keys.hpp"
 #include "tests/kit/screen_text.hpp"
 
 namespace dorvanex::fuzz {
@@ -237,15 +238,15 @@ struct EditorModel {
     }
     switch (event.extended) {
       case 0: return Step::more;
-      case 82: insert = !insert; return Step::more;
-      case 83:
+      case pc::INSERT: insert = !insert; return Step::more;
+      case pc::DELETE:
         if (cursor < line.size()) line.erase(cursor, 1);
         return Step::more;
-      case 75:
+      case pc::LEFT:
         insert = false;
         if (cursor > 0) --cursor;
         return Step::more;
-      case 77:
+      case pc::RIGHT:
         insert = false;
         if (cursor < line.size()) {
           ++cursor;
@@ -253,16 +254,16 @@ struct EditorModel {
           put(' ');
         }
         return Step::more;
-      case 71:
+      case pc::HOME:
         insert = false;
         cursor = 0;
         return Step::more;
-      case 79:
+      case pc::END:
         insert = false;
         cursor = line.size();
         return Step::more;
       default:
-        if (event.extended < 59 || event.extended > 68) ++bells;
+        if (event.extended < pc::F1 || event.extended > pc::F10) ++bells;
         return Step::more;
     }
   }

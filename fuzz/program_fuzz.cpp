@@ -1,9 +1,9 @@
 // The whole program in-process, from a fuzzed map file and key script. It
 // may end only as the program can end: choice 7, a failure report with one
 // of the messages a play can raise, or a break. Every frame it shows goes
-// through the renderer to a small terminal that flags any byte or sequence
-// not the renderer's own, and the map file may change only by a better
-// high score written whole.
+// through the renderer to libvterm, which must show it and flags any
+// sequence a screen must not send, and the map file may change only by a
+// better high score written whole.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "fuzz/program_input.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 using namespace dorvanex::fuzz;
+namespace pc = dorvanex::pc;
 
 void save(const fs::path& folder, const std::string& name, const Bytes& bytes) {
   fs::create_directories(folder);
@@ -110,9 +112,9 @@ void lineSeeds(const fs::path& folder) {
   for (const char* line : lines) save(folder, "line-" + std::to_string(n++), text(line) + text("\r"));
   // Editing: Left, Ins, Home, End, Del, Right past the end, Esc, Tab, Backspace.
   const Bytes edits[] = {
-      text("ab") + Bytes{0xF1, 75, 0xF1, 82} + text("c\r"),
-      text("abc") + Bytes{0xF1, 71, 0xF1, 83, 0xF1, 79} + text("d\r"),
-      text("x") + Bytes{0xF1, 77, 0xF1, 77} + text("y\r"),
+      text("ab") + Bytes{0xF1, pc::LEFT, 0xF1, pc::INSERT} + text("c\r"),
+      text("abc") + Bytes{0xF1, pc::HOME, 0xF1, pc::DELETE, 0xF1, pc::END} + text("d\r"),
+      text("x") + Bytes{0xF1, pc::RIGHT, 0xF1, pc::RIGHT} + text("y\r"),
       text("junk") + Bytes{27} + text("5\r"),
       text("a\tb\b\b\r"),
       text("\x03"),

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.hpp"
+#include "platform/terminal/terminfo.hpp"
 
 namespace dorvanex {
 namespace {

@@ -2,8 +2,8 @@
 // The platform on a real terminal: the controlling terminal (/dev/tty), also
 // when standard input or output is redirected.
 //
-// We use terminfo for the terminal's strings (setupterm, tigetstr, tiparm)
-// and do our own output and input on top of it, not the curses window layer:
+// We read the terminal's strings from terminfo (terminfo.hpp) and do our own
+// output and input on top of them with the codec, not the curses window layer:
 // initscr/endwin would switch to the alternate screen and leave the cursor on
 // the bottom line, while the program must draw on the normal screen, leave
 // the cursor where its own cursor stood, and send only the cells that
@@ -21,9 +21,10 @@
 
 #include <termios.h>
 
+#include "platform/codec/key_decoder.hpp"
+#include "platform/codec/renderer.hpp"
+#include "platform/codec/terminal_strings.hpp"
 #include "platform/platform.hpp"
-#include "platform/terminal/key_decoder.hpp"
-#include "platform/terminal/renderer.hpp"
 
 namespace dorvanex {
 

@@ -1,18 +1,26 @@
 #pragma once
-// The key decoder and the renderer the web platform shares with the
-// terminal, the PC key codes, and the strings of the page's terminal,
-// xterm.js. Everything the web platform and its tests take from the
-// terminal's code comes through this header.
-#include "platform/terminal/key_decoder.hpp"
-#include "platform/terminal/pc_keys.hpp"
-#include "platform/terminal/renderer.hpp"
-#include "platform/terminal/terminal_strings.hpp"
+// The codec the web platform shares with the terminal (the key decoder and
+// the renderer), the PC key codes, and the strings of the page's terminal,
+// xterm.js. Everything the web platform and its tests take from the codec
+// comes through this header.
+#include <string_view>
+#include <vector>
+
+#include "platform/codec/key_decoder.hpp"
+#include "platform/codec/renderer.hpp"
+#include "platform/codec/terminal_strings.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace dorvanex {
 
-// xterm.js speaks xterm: its strings, with the cursor mark as a thin line
-// (overwrite) or a block (insert) set by shape, since xterm.js draws one
-// shape only, whatever the visibility modes say.
+// xterm.js speaks xterm: xterm's strings, with the cursor mark as a thin
+// line (overwrite) or a block (insert) set by shape, since xterm.js draws
+// one shape only, whatever the visibility modes say.
 TerminalStrings xtermJsStrings();
+
+// Decodes one piece of the page's input: the bytes of one key press or of
+// one paste, always whole, so what the decoder still holds at its end (a
+// lone Esc) is complete as it stands, with no escape delay to wait out.
+void decodePiece(KeyDecoder& decoder, std::string_view piece, std::vector<InputEvent>& out);
 
 }  // namespace dorvanex

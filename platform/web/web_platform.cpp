@@ -8,11 +8,8 @@ WebPlatform::WebPlatform(WebHost& host) : host_(host), renderer_(xtermJsStrings(
 
 void WebPlatform::takeInput() {
   while (std::optional<std::string> piece = host_.takeInput()) {
-    // A piece is always whole: what the decoder still holds at its end (a
-    // lone Esc) is complete as it stands, with no escape delay to wait out.
     decoded_.clear();
-    decoder_.feed(*piece, decoded_);
-    decoder_.timeOut(decoded_);
+    decodePiece(decoder_, *piece, decoded_);
     events_.insert(events_.end(), decoded_.begin(), decoded_.end());
   }
   if (!endQueued_ && host_.hungUp()) {

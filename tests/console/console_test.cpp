@@ -8,6 +8,7 @@
 #include "console/console.hpp"
 #include "core/program_end.hpp"
 #include "platform/memory_platform.hpp"
+#include "platform/pc_keys.hpp"
 #include "tests/kit/screen_text.hpp"
 
 namespace dorvanex {
@@ -20,7 +21,7 @@ using testing::rowText;
 using testing::screenRows;
 using testing::screenText;
 
-const InputEvent INSERT = InputEvent::extendedKey(82, false);
+const InputEvent INSERT = InputEvent::extendedKey(pc::INSERT, false);
 
 // A console on the in-memory platform with its end routines registered as
 // the program registers them, logging the order in which they run.
@@ -204,7 +205,7 @@ TEST_F(ConsoleTest, WaitAnyKeyBlocksUntilOneKeyAndTakesOnlyIt) {
        seconds(1),
        Text()},
       {"an extended key",
-       {{seconds(1), InputEvent::extendedKey(72)}, {seconds(1), InputEvent::charKey('k')}},
+       {{seconds(1), InputEvent::extendedKey(pc::UP)}, {seconds(1), InputEvent::charKey('k')}},
        seconds(1),
        Text("k")},
       {"Insert is a key", {{seconds(1), INSERT}}, seconds(1), Text()},

@@ -9,6 +9,7 @@
 #include "console/console.hpp"
 #include "core/program_end.hpp"
 #include "platform/memory_platform.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace dorvanex {
 namespace {
@@ -33,10 +34,10 @@ TEST(KeyText, OfEachKindOfKey) {
       {InputEvent::charKey(255), bytes({255})},
       {InputEvent::charKey(252), bytes({252})},
       {InputEvent::charKey(253), Text()},  // dropped
-      {InputEvent::extendedKey(72), bytes({0, 72})},
-      {InputEvent::extendedKey(83), bytes({0, 83})},
-      {InputEvent::extendedKey(3), bytes({0, 3})},  // Ctrl+2
-      {InputEvent::extendedKey(129), bytes({0, 129})},
+      {InputEvent::extendedKey(pc::UP), bytes({0, pc::UP})},
+      {InputEvent::extendedKey(pc::DELETE), bytes({0, pc::DELETE})},
+      {InputEvent::extendedKey(pc::CTRL_2), bytes({0, pc::CTRL_2})},
+      {InputEvent::extendedKey(pc::ALT_0), bytes({0, pc::ALT_0})},
       {InputEvent::silentKey(), Text()},  // Ctrl+Up and the like
   };
   for (const Case& c : cases) {
@@ -74,8 +75,8 @@ TEST_F(KeyboardTest, DroppedKeysYieldOneEmptyPollEach) {
   platform.type("a");
   platform.press(InputEvent::silentKey());
   platform.press(InputEvent::silentKey());
-  platform.pressExtended(72);
-  EXPECT_EQ(poll(7), (std::vector<Text>{"w", "", "a", "", "", bytes({0, 72}), ""}));
+  platform.pressExtended(pc::UP);
+  EXPECT_EQ(poll(7), (std::vector<Text>{"w", "", "a", "", "", bytes({0, pc::UP}), ""}));
 }
 
 TEST_F(KeyboardTest, ABurstOfKeysIsKeptInOrder) {
@@ -92,7 +93,7 @@ TEST_F(KeyboardTest, PauseHoldsUntilAnOrdinaryKeyWhichIsConsumed) {
   // Insert does not end a pause; the x does, and neither reaches the queue.
   platform.type("a");
   platform.pressPause();
-  platform.pressAt(seconds(1), InputEvent::extendedKey(82, false));
+  platform.pressAt(seconds(1), InputEvent::extendedKey(pc::INSERT, false));
   platform.pressAt(seconds(2), InputEvent::charKey('x'));
   platform.pressAt(seconds(3), InputEvent::charKey('b'));
 

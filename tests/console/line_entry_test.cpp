@@ -12,6 +12,7 @@
 #include "console/number_text.hpp"
 #include "core/program_end.hpp"
 #include "platform/memory_platform.hpp"
+#include "platform/pc_keys.hpp"
 #include "tests/kit/screen_text.hpp"
 
 namespace dorvanex {
@@ -30,8 +31,10 @@ struct Key {
 };
 
 InputEvent ext(std::uint8_t code) { return InputEvent::extendedKey(code); }
-const InputEvent UP = ext(72), DOWN = ext(80), LEFT = ext(75), RIGHT = ext(77), HOME = ext(71), END = ext(79),
-                 PGUP = ext(73), PGDN = ext(81), INS = ext(82), DEL = ext(83), F1 = ext(59), F10 = ext(68);
+InputEvent alt(char letter) { return ext(pc::letterScanCode(letter)); }
+const InputEvent UP = ext(pc::UP), DOWN = ext(pc::DOWN), LEFT = ext(pc::LEFT), RIGHT = ext(pc::RIGHT),
+                 HOME = ext(pc::HOME), END = ext(pc::END), PGUP = ext(pc::PAGE_UP), PGDN = ext(pc::PAGE_DOWN),
+                 INS = ext(pc::INSERT), DEL = ext(pc::DELETE), F1 = ext(pc::F1), F10 = ext(pc::F10);
 const InputEvent BS = InputEvent::charKey(8), TAB = InputEvent::charKey(9), ESC = InputEvent::charKey(27),
                  CTRL_C = InputEvent::charKey(3);
 const InputEvent BREAK = InputEvent::of(InputEvent::Kind::breakKey);
@@ -165,11 +168,11 @@ TEST_F(LineEntryTest, KeysWithoutAnEditingActionRingTheBell) {
   } cases[] = {
       // clang-format off
       {UP, 1},      {DOWN, 1},    {PGUP, 1},    {PGDN, 1},
-      {ext(16), 1}, {ext(25), 1}, {ext(30), 1}, {ext(38), 1},  // Alt+Q, Alt+P, Alt+A, Alt+L
-      {ext(44), 1}, {ext(50), 1}, {ext(120), 1}, {ext(129), 1},  // Alt+Z, Alt+M, Alt+1, Alt+0
-      {ext(133), 1}, {ext(15), 1}, {ext(3), 1},                  // F11, Shift+Tab, Ctrl+2
+      {alt('q'), 1}, {alt('p'), 1}, {alt('a'), 1}, {alt('l'), 1},
+      {alt('z'), 1}, {alt('m'), 1}, {ext(pc::ALT_1), 1}, {ext(pc::ALT_0), 1},
+      {ext(pc::F11), 1}, {ext(pc::SHIFT_TAB), 1}, {ext(pc::CTRL_2), 1},
       {InputEvent::charKey(1), 1}, {InputEvent::charKey(10), 1}, {InputEvent::charKey(31), 1},
-      {F1, 0},      {ext(64), 0}, {F10, 0},
+      {F1, 0},      {ext(pc::F1 + 5), 0}, {F10, 0},
       {InputEvent::charKey(253), 0}, {InputEvent::silentKey(), 0},  // dropped before the editor
       // clang-format on
   };
@@ -384,7 +387,7 @@ TEST_F(LineEntryTest, PauseHoldsTheEntry) {
   } cases[] = {
       {{"ab", PAUSE, "x", "c\r"}},
       {{"ab", PAUSE, BREAK, "c\r"}},
-      {{"ab", PAUSE, InputEvent::extendedKey(82, false), UP, "c\r"}},
+      {{"ab", PAUSE, InputEvent::extendedKey(pc::INSERT, false), UP, "c\r"}},
   };
   for (const Case& c : cases) {
     SetUp();

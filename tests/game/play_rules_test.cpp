@@ -2,6 +2,7 @@
 // player and the chaser move, and what leaving the maze does.
 #include <gtest/gtest.h>
 
+#include "platform/pc_keys.hpp"
 #include "tests/game/play_run.hpp"
 
 namespace dorvanex::testing {
@@ -89,8 +90,7 @@ TEST(PlayRules, CapitalsAndArrowKeysDoNotMoveThePlayer) {
   // Choice 8 changes no setting, so the chaser never moves either.
   PlayRun game(openMaze(5, 10, 9, 29), "8\rWASD", 9);
   game.driver.atTick(1, [](MemoryPlatform& p) {
-    for (const std::uint8_t arrow : std::initializer_list<std::uint8_t>{72, 80, 75, 77})
-      p.pressExtended(arrow);
+    for (const std::uint8_t arrow : {pc::UP, pc::DOWN, pc::LEFT, pc::RIGHT}) p.pressExtended(arrow);
   });
   game.run();
   ASSERT_EQ(game.driver.ticks(), 9);  // W A S D in ticks 1-4, the arrows in 5-8
@@ -127,7 +127,8 @@ TEST(PlayRules, AKeyArrivingDuringAPauseIsTakenByTheNextTicksPoll) {
   ASSERT_GE(game.driver.players().size(), 6u);
   EXPECT_EQ(std::vector(game.driver.players().begin(), game.driver.players().begin() + 6), expected);
   ASSERT_GE(tickStarts.size(), 4u);
-  for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(tickStarts[k] - tickStarts[k - 1], TICK_PAUSE) << "tick " << k;
+  for (std::size_t k = 1; k < 4; ++k)
+    EXPECT_EQ(tickStarts[k] - tickStarts[k - 1], TICK_PAUSE) << "tick " << k;
 }
 
 TEST(PlayRules, AWallHoldsTheChaserWhileThePlayerStandsStill) {

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "game/game.hpp"
+#include "platform/pc_keys.hpp"
 #include "tests/game/scenario.hpp"
 
 namespace dorvanex::testing {
@@ -30,7 +31,7 @@ TEST(Screens, CreditsFillRowsOneToTwentyThreeAndAnyKeyReturnsWithoutReadingTheMa
             [&](MemoryPlatform& p) {
               credits = p.frame();
               scenario.writeMap(changed);
-              p.press(InputEvent::extendedKey(72));  // a two-character key text ends the wait too
+              p.press(InputEvent::extendedKey(pc::UP));  // a two-character key text ends the wait too
             })
       .when(15, MENU, "7\r");
 

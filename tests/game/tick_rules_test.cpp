@@ -2,6 +2,7 @@
 // tick after a key, and the order of the tick's steps.
 #include <gtest/gtest.h>
 
+#include "platform/pc_keys.hpp"
 #include "tests/game/play_run.hpp"
 
 namespace dorvanex::testing {
@@ -103,10 +104,10 @@ TEST(TickRules, ThePlayersStep) {
       moved("capital S", at, keys("S"), at),
       moved("capital A", at, keys("A"), at),
       moved("capital D", at, keys("D"), at),
-      moved("Up", at, {InputEvent::extendedKey(72)}, at),
-      moved("Down", at, {InputEvent::extendedKey(80)}, at),
-      moved("Left", at, {InputEvent::extendedKey(75)}, at),
-      moved("Right", at, {InputEvent::extendedKey(77)}, at),
+      moved("Up", at, {InputEvent::extendedKey(pc::UP)}, at),
+      moved("Down", at, {InputEvent::extendedKey(pc::DOWN)}, at),
+      moved("Left", at, {InputEvent::extendedKey(pc::LEFT)}, at),
+      moved("Right", at, {InputEvent::extendedKey(pc::RIGHT)}, at),
       moved("Ctrl+W", at, keys("\x17"), at),
       moved("Ctrl+D", at, keys("\x04"), at),
       moved("Ctrl+A", at, keys("\x01"), at),

@@ -1,4 +1,4 @@
-#include "platform/terminal/key_decoder.hpp"
+#include "platform/codec/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,48 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keys.hpp"
+#include "tests/platform/key_cases.hpp"
 
-namespace dorvanex {
+namespace dorvanex::testing {
 namespace {
 
-using Events = std::vector<InputEvent>;
-
-InputEvent K(unsigned char c) { return InputEvent::charKey(c); }
-InputEvent X(std::uint8_t code) { return InputEvent::extendedKey(code); }
-const InputEvent S = InputEvent::silentKey();
-const InputEvent BRK = InputEvent::of(InputEvent::Kind::breakKey);
-const InputEvent PAUSE = InputEvent::of(InputEvent::Kind::pauseKey);
-const InputEvent INS = InputEvent::extendedKey(pc::INSERT, false);
-InputEvent silentInsert() {
-  InputEvent e = InputEvent::silentKey();
-  e.ordinary = false;
-  return e;
-}
-
-std::string describe(const Events& events) {
-  std::string out;
-  for (const InputEvent& e : events) {
-    out += "{" + std::to_string(static_cast<int>(e.kind)) + " c" + std::to_string(e.character) + " x" +
-           std::to_string(e.extended) + (e.ordinary ? "" : " !ord") + "}";
-  }
-  return out;
-}
-
-// A step: bytes as they are read, or the escape delay running out.
-const std::string TIMEOUT = "<timeout>";
-struct Step {
-  std::string input;
-  Events expected;  // the keys this step completes
-};
-struct Case {
-  const char* name;
-  std::vector<Step> steps;
-};
-
-void runCase(const Case& c, const std::vector<KeyString>& table = {}) {
+void runCase(const KeyCase& c, const std::vector<KeyString>& table = {}) {
   KeyDecoder decoder(table);
-  for (const Step& step : c.steps) {
+  for (const KeyStep& step : c.steps) {
     Events out;
     if (step.input == TIMEOUT) {
       decoder.timeOut(out);
@@ -57,19 +24,22 @@ void runCase(const Case& c, const std::vector<KeyString>& table = {}) {
     EXPECT_EQ(describe(out), describe(step.expected))
         << c.name << ", after step " << step.input.size() << " bytes";
   }
-  // Whatever was held is decoded at the end: no byte is left unaccounted.
+  // A case's steps complete every key it starts, so that its bytes mean
+  // the same wherever they stop: nothing is held at the end.
+  EXPECT_FALSE(decoder.waiting()) << c.name << ": held past the last step";
   Events rest;
   decoder.timeOut(rest);
+  EXPECT_EQ(describe(rest), "") << c.name << ": keys held past the last step";
   EXPECT_FALSE(decoder.waiting()) << c.name;
 }
 
 // The same input fed one byte at a time, all within the escape delay,
 // gives the same keys in the same order.
-void runByteByByte(const Case& c, const std::vector<KeyString>& table = {}) {
+void runByteByByte(const KeyCase& c, const std::vector<KeyString>& table = {}) {
   KeyDecoder decoder(table);
   Events all;
   Events expected;
-  for (const Step& step : c.steps) {
+  for (const KeyStep& step : c.steps) {
     expected.insert(expected.end(), step.expected.begin(), step.expected.end());
     if (step.input == TIMEOUT) {
       decoder.timeOut(all);
@@ -80,143 +50,25 @@ void runByteByByte(const Case& c, const std::vector<KeyString>& table = {}) {
   EXPECT_EQ(describe(all), describe(expected)) << c.name << ", byte by byte";
 }
 
-// A table of cases, one a line; "\x1c" "b" ends an escape before a letter.
-// clang-format off
-const std::vector<Case> CASES = {
-    // Single bytes.
-    {"letter", {{"w", {K('w')}}}},
-    {"several in one read", {{"abc", {K('a'), K('b'), K('c')}}}},
-    {"enter is CR", {{"\r", {K(13)}}}},
-    {"backspace DEL", {{"\x7f", {K(8)}}}},
-    {"backspace BS", {{"\b", {K(8)}}}},
-    {"tab", {{"\t", {K(9)}}}},
-    {"ctrl+c is a key", {{"\x03", {K(3)}}}},
-    {"ctrl+z is a key", {{"\x1a", {K(26)}}}},
-    {"ctrl+2 is NUL", {{std::string(1, '\0'), {X(pc::CTRL_2)}}}},
-    {"ctrl+backslash breaks", {{"\x1c", {BRK}}}},
-    {"ctrl+s pauses", {{"\x13", {PAUSE}}}},
-    {"keys around a break", {{"a\x1c" "b", {K('a'), BRK, K('b')}}}},
-
-    // Cursor and editing keys, CSI and SS3 forms.
-    {"up csi", {{"\x1b[A", {X(pc::UP)}}}},
-    {"up ss3", {{"\x1bOA", {X(pc::UP)}}}},
-    {"down", {{"\x1b[B", {X(pc::DOWN)}}}},
-    {"right", {{"\x1bOC", {X(pc::RIGHT)}}}},
-    {"left", {{"\x1b[D", {X(pc::LEFT)}}}},
-    {"home forms", {{"\x1b[H\x1bOH\x1b[1~\x1b[7~", {X(pc::HOME), X(pc::HOME), X(pc::HOME), X(pc::HOME)}}}},
-    {"end forms", {{"\x1b[F\x1bOF\x1b[4~\x1b[8~", {X(pc::END), X(pc::END), X(pc::END), X(pc::END)}}}},
-    {"page keys", {{"\x1b[5~\x1b[6~", {X(pc::PAGE_UP), X(pc::PAGE_DOWN)}}}},
-    {"insert does not end a pause", {{"\x1b[2~", {INS}}}},
-    {"delete", {{"\x1b[3~", {X(pc::DELETE)}}}},
-    {"shift+tab", {{"\x1b[Z", {X(pc::SHIFT_TAB)}}}},
-
-    // Function keys.
-    {"f1-f4 ss3", {{"\x1bOP\x1bOQ\x1bOR\x1bOS", {X(59), X(60), X(61), X(62)}}}},
-    {"f1 vt220", {{"\x1b[11~", {X(59)}}}},
-    {"f5-f10", {{"\x1b[15~\x1b[17~\x1b[21~", {X(63), X(64), X(68)}}}},
-    {"f11 f12", {{"\x1b[23~\x1b[24~", {X(pc::F11), X(pc::F12)}}}},
-    {"linux console f1 f5", {{"\x1b[[A\x1b[[E", {X(59), X(63)}}}},
-    {"shift+f1 xterm", {{"\x1b[1;2P", {X(84)}}}},
-    {"shift+f1 old xterm", {{"\x1bO2P", {X(84)}}}},
-    {"shift+f5 shift+f10", {{"\x1b[15;2~\x1b[21;2~", {X(88), X(93)}}}},
-    {"shift+f3 shift+f10 vt220 numbering", {{"\x1b[25~\x1b[34~", {X(86), X(93)}}}},
-    {"ctrl+f1 ctrl+f10", {{"\x1b[1;5P\x1b[21;5~", {X(94), X(103)}}}},
-    {"ctrl+f1 rxvt", {{"\x1b[11^", {X(94)}}}},
-    {"alt+f1 alt+f10", {{"\x1b[1;3P\x1b[21;3~", {X(104), X(113)}}}},
-    {"meta counts as alt", {{"\x1b[1;9P", {X(104)}}}},
-    {"alt+f1 by escape prefix", {{"\x1b\x1bOP", {X(104)}}}},
-    {"modified f11 has no code", {{"\x1b[23;2~", {S}}}},
-    {"ctrl+shift+f1 has no code", {{"\x1b[1;6P", {S}}}},
-
-    // Ctrl with the cursor keys.
-    {"ctrl+left right", {{"\x1b[1;5D\x1b[1;5C", {X(115), X(116)}}}},
-    {"ctrl+end pgdn home pgup", {{"\x1b[1;5F\x1b[6;5~\x1b[1;5H\x1b[5;5~", {X(117), X(118), X(119), X(132)}}}},
-    {"ctrl+arrows rxvt", {{"\x1bOd\x1bOc", {X(115), X(116)}}}},
-    {"ctrl+home rxvt", {{"\x1b[7^", {X(119)}}}},
-    {"ctrl+up down give nothing", {{"\x1b[1;5A\x1b[1;5B", {S, S}}}},
-    {"shift+up gives nothing", {{"\x1b[1;2A", {S}}}},
-    {"alt+up by prefix gives nothing", {{"\x1b\x1b[A", {S}}}},
-    {"ctrl+insert is still an insert", {{"\x1b[2;5~", {silentInsert()}}}},
-
-    // Keypad in application mode.
-    {"keypad enter", {{"\x1bOM", {K(13)}}}},
-    {"keypad digits and signs", {{"\x1bOp\x1bOy\x1bOk\x1bOm", {K('0'), K('9'), K('+'), K('-')}}}},
-
-    // Alt with a key, from an escape prefix.
-    {"alt+x", {{"\x1bx", {X(45)}}}},
-    {"alt+q alt+m alt+shift+q", {{"\x1bq\x1bm\x1bQ", {X(16), X(50), X(16)}}}},
-    {"alt+a alt+l alt+z", {{"\x1b" "a\x1bl\x1bz", {X(30), X(38), X(44)}}}},
-    {"alt+digits", {{"\x1b" "1\x1b" "9\x1b" "0", {X(120), X(128), X(129)}}}},
-    {"alt+punctuation gives nothing", {{"\x1b-", {S}}}},
-    {"alt+backspace gives nothing", {{"\x1b\x7f", {S}}}},
-    {"alt+e-acute is one key", {{"\x1b\xc3\xa9", {S}}}},
-    {"alt+esc", {{"\x1b\x1b", {}}, {TIMEOUT, {S}}}},
-
-    // The escape delay.
-    {"lone esc waits", {{"\x1b", {}}, {TIMEOUT, {K(27)}}}},
-    {"sequence completed in time", {{"\x1b", {}}, {"[A", {X(pc::UP)}}}},
-    {"sequence split three ways", {{"\x1b[", {}}, {"1;5", {}}, {"D", {X(115)}}}},
-    {"esc, delay, then a letter", {{"\x1b", {}}, {TIMEOUT, {K(27)}}, {"x", {K('x')}}}},
-    {"esc then letter in time is alt", {{"\x1b", {}}, {"x", {X(45)}}}},
-    {"esc O cut off is alt+o", {{"\x1bO", {}}, {TIMEOUT, {X(24)}}}},
-    {"esc [ cut off is alt+[", {{"\x1b[", {}}, {TIMEOUT, {S}}}},
-    {"cut-off parameters stay keys", {{"\x1b[1;", {}}, {TIMEOUT, {S, K('1'), K(';')}}}},
-    {"esc keeps the break key", {{"\x1b\x1c", {K(27), BRK}}}},
-    {"esc keeps the pause key", {{"\x1b\x13", {K(27), PAUSE}}}},
-
-    // Broken and unknown sequences: nothing swallowed, nothing invented.
-    {"control byte breaks a sequence", {{"\x1b[1\x03", {S, K('1'), K(3)}}}},
-    {"escape breaks a sequence", {{"\x1b[\x1b[A", {S, X(pc::UP)}}}},
-    {"escape breaks ss3", {{"\x1bO\x1bOA", {X(24), X(pc::UP)}}}},
-    {"linux f-key form broken", {{"\x1b[[z", {S, K('['), K('z')}}}},
-    {"unknown tilde key", {{"\x1b[200~", {S}}}},
-    {"private reply", {{"\x1b[?1;2c", {S}}}},
-    {"focus report", {{"\x1b[I", {S}}}},
-    {"csi u", {{"\x1b[97;5u", {S}}}},
-    {"modifyOtherKeys", {{"\x1b[27;5;13~", {S}}}},
-    {"intermediate byte", {{"\x1b[1 q", {S}}}},
-    {"runaway parameters break at once", {{"\x1b[" + std::string(70, '1'), [] {
-                                             Events e{S};
-                                             for (int i = 0; i < 70; ++i) e.push_back(K('1'));
-                                             return e;
-                                           }()}}},
-
-    // UTF-8.
-    {"e-acute", {{"\xc3\xa9", {K(130)}}}},
-    {"c-cedilla and a half", {{"\xc3\x87\xc2\xbd", {K(128), K(171)}}}},
-    {"smiley is glyph 1", {{"\xe2\x98\xba", {K(1)}}}},
-    {"euro has no byte", {{"\xe2\x82\xac", {S}}}},
-    {"four-byte character", {{"\xf0\x9f\x98\x80", {S}}}},
-    {"character split across reads", {{"\xc3", {}}, {"\xa9", {K(130)}}}},
-    {"character cut off", {{"\xc3", {}}, {TIMEOUT, {S}}}},
-    {"character broken by ascii", {{"\xc3" "A", {S, K('A')}}}},
-    {"stray continuation", {{"\xa9", {S}}}},
-    {"invalid byte", {{"\xff", {S}}}},
-    {"overlong form", {{"\xc0\xaf", {S, S}}}},
-    {"overlong three bytes", {{"\xe0\x80\x80", {S, S, S}}}},
-    {"surrogate", {{"\xed\xa0\x80", {S, S, S}}}},
-};
-// clang-format on
-
 TEST(KeyDecoder, Table) {
-  for (const Case& c : CASES) runCase(c);
+  for (const KeyCase& c : KEY_CASES) runCase(c);
 }
 
 TEST(KeyDecoder, TableByteByByte) {
-  for (const Case& c : CASES) runByteByByte(c);
+  for (const KeyCase& c : KEY_CASES) runByteByByte(c);
 }
 
 TEST(KeyDecoder, TerminalStringsComeFirst) {
   // The linux console sends ESC TAB for Shift+Tab; a made-up entry that
   // starts like an Alt key makes the decoder wait for the rest.
-  const std::vector<KeyString> table = {{"\x1b\t", X(pc::SHIFT_TAB)}, {"\x1b!x", X(59)}};
-  const std::vector<Case> cases = {
+  const std::vector<KeyString> table = {{"\x1b\t", X(pc::SHIFT_TAB)}, {"\x1b!x", F(1)}};
+  const std::vector<KeyCase> cases = {
       {"linux shift+tab", {{"\x1b\t", {X(pc::SHIFT_TAB)}}}},
-      {"prefix waits", {{"\x1b!", {}}, {"x", {X(59)}}}},
+      {"prefix waits", {{"\x1b!", {}}, {"x", {F(1)}}}},
       {"prefix cut off", {{"\x1b!", {}}, {TIMEOUT, {S}}}},
       {"built-in keys still work", {{"\x1b[A", {X(pc::UP)}}}},
   };
-  for (const Case& c : cases) {
+  for (const KeyCase& c : cases) {
     runCase(c, table);
     runByteByByte(c, table);
   }
@@ -228,11 +80,11 @@ TEST(KeyDecoder, AnyRunOfKeysDecodesToThoseKeys) {
   const std::vector<std::pair<std::string, InputEvent>> keys = {
       // clang-format off
       {"a", K('a')},          {"\r", K(13)},           {"\x7f", K(8)},          {"\x1c", BRK},
-      {"\x13", PAUSE},        {"\x1b[A", X(72)},       {"\x1bOB", X(80)},       {"\x1b[5;5~", X(132)},
-      {"\x1b[1;5D", X(115)},  {"\x1bOP", X(59)},       {"\x1b[24~", X(134)},    {"\x1b[1;2P", X(84)},
-      {"\x1bx", X(45)},       {"\x1b" "7", X(126)},    {"\xc3\xa9", K(130)},    {"\xe2\x82\xac", S},
-      {"\x1b[200~", S},       {"\x1b\x1bOQ", X(105)},  {"\x1b[2~", INS},        {"\x1b[Z", X(15)},
-      {std::string(1, '\0'), X(3)}, {"\x1b[[B", X(60)}, {"\x1bOp", K('0')},    {"[", K('[')},
+      {"\x13", PAUSE},        {"\x1b[A", X(pc::UP)},       {"\x1bOB", X(pc::DOWN)},       {"\x1b[5;5~", X(pc::CTRL_PAGE_UP)},
+      {"\x1b[1;5D", X(pc::CTRL_LEFT)},  {"\x1bOP", F(1)},       {"\x1b[24~", X(pc::F12)},    {"\x1b[1;2P", SHIFT_F(1)},
+      {"\x1bx", ALT('x')},       {"\x1b" "7", ALT('7')},    {"\xc3\xa9", K(130)},    {"\xe2\x82\xac", S},
+      {"\x1b[200~", S},       {"\x1b\x1bOQ", ALT_F(2)},  {"\x1b[2~", INS},        {"\x1b[Z", X(pc::SHIFT_TAB)},
+      {std::string(1, '\0'), X(pc::CTRL_2)}, {"\x1b[[B", F(2)}, {"\x1bOp", K('0')},    {"[", K('[')},
       // clang-format on
   };
   std::mt19937 random(12345);
@@ -283,4 +135,4 @@ TEST(KeyDecoder, ArbitraryBytesAreAllAccountedFor) {
 }
 
 }  // namespace
-}  // namespace dorvanex
+}  // namespace dorvanex::testing

@@ -1,4 +1,6 @@
-#include "platform/terminal/renderer.hpp"
+// The renderer's bytes judged by libvterm: whatever the renderer sends, the
+// terminal must end up showing the frame.
+#include "platform/codec/renderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,61 +8,32 @@
 #include <random>
 #include <string>
 
-#include "platform/cp437.hpp"
-#include "tests/platform/vt_screen.hpp"
+#include "platform/codec/terminal_strings.hpp"
+#include "tests/kit/vterm_screen.hpp"
+#include "tests/platform/frame_cases.hpp"
 
 namespace dorvanex {
 namespace {
 
-using testing::VtScreen;
+using testing::expectShows;
+using testing::playScreen;
+using testing::put;
+using testing::VtermScreen;
 
-const int GREY_ON_BLACK = 7 * 16 + 0;
-
-void put(Frame& frame, int row, int column, std::string_view text) {
-  for (char c : text) frame.at(row, column++).glyph = static_cast<std::uint8_t>(c);
-}
-
-// A play screen: the maze at the top left, with C and G in it.
-Frame playScreen() {
-  Frame frame;
-  for (int r = 1; r <= 10; ++r) {
-    std::string row(30, '.');
-    row[0] = row[29] = '#';
-    if (r == 1 || r == 10) row = std::string(30, '#');
-    put(frame, r, 1, row);
+// What a terminal gets when the line's output settings add a carriage
+// return to every line feed.
+std::string withCarriageReturns(const std::string& bytes) {
+  std::string out;
+  for (char b : bytes) {
+    if (b == '\n') out += '\r';
+    out += b;
   }
-  put(frame, 5, 10, "C");
-  put(frame, 3, 20, "G");
-  put(frame, 12, 1, "SCORE: 12");
-  frame.cursorRow = 13;
-  return frame;
-}
-
-// Everything the terminal shows at the top left is the frame, in grey on
-// black, and nothing but known strings was sent.
-void expectShows(const VtScreen& vt, const Frame& frame, bool utf8 = true) {
-  ASSERT_TRUE(vt.errors().empty()) << vt.errors().front();
-  EXPECT_EQ(vt.scrolls(), 0);
-  for (int r = 1; r <= SCREEN_ROWS; ++r) {
-    for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
-      const std::uint8_t glyph = frame.at(r, c).glyph;
-      char32_t expected = CP437_GLYPHS[glyph];
-      if (!utf8) expected = glyph == 0 || glyph == 255 ? U' ' : glyph >= 0x20 && glyph < 0x7f ? glyph : U'?';
-      ASSERT_EQ(vt.at(r, c), expected) << "row " << r << ", column " << c;
-      ASSERT_EQ(vt.colourAt(r, c), GREY_ON_BLACK) << "row " << r << ", column " << c;
-    }
-  }
-  EXPECT_EQ(vt.cursorVisible(), frame.mark != CursorMark::hidden);
-  if (frame.mark != CursorMark::hidden) {
-    EXPECT_EQ(vt.cursorRow(), frame.cursorRow);
-    EXPECT_EQ(vt.cursorColumn(), std::min(frame.cursorColumn, 80));
-    EXPECT_EQ(vt.cursorStrong(), frame.mark == CursorMark::block);
-  }
+  return out;
 }
 
 TEST(Renderer, FirstFrameClearsAndDrawsEveryCell) {
-  Renderer renderer(ansiTerminalStrings(), true, true);
-  VtScreen vt(25, 80);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(25, 80);
   const Frame frame = playScreen();
   const std::string bytes = renderer.render(frame, 25, 80);
   vt.run(bytes);
@@ -70,8 +43,8 @@ TEST(Renderer, FirstFrameClearsAndDrawsEveryCell) {
 }
 
 TEST(Renderer, TypicalTickSendsFewBytes) {
-  Renderer renderer(ansiTerminalStrings(), true, true);
-  VtScreen vt(25, 80);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(25, 80);
   Frame frame = playScreen();
   vt.run(renderer.render(frame, 25, 80));
   // C steps right and eats a dot; G steps down over the dots.
@@ -88,8 +61,8 @@ TEST(Renderer, TypicalTickSendsFewBytes) {
 
 // Many ticks of C and G each taking a step somewhere in the maze.
 TEST(Renderer, TicksOfPlaySendFewBytesOnAverage) {
-  Renderer renderer(ansiTerminalStrings(), true, true);
-  VtScreen vt(25, 80);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(25, 80);
   Frame frame = playScreen();
   vt.run(renderer.render(frame, 25, 80));
   std::mt19937 random(5);
@@ -132,20 +105,13 @@ TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
   };
   for (const auto& [rows, columns, lineFeed] :
        {Terminal{25, 80, true}, Terminal{30, 100, true}, Terminal{25, 81, false}}) {
-    Renderer renderer(ansiTerminalStrings(), true, lineFeed);
-    VtScreen vt(rows, columns);
+    Renderer renderer(xtermTerminalStrings(), true, lineFeed);
+    VtermScreen vt(rows, columns);
     Frame frame;
     for (int round = 0; round < 200; ++round) {
-      const int changes = static_cast<int>(random() % 40);
-      for (int i = 0; i < changes; ++i) {
-        const int r = 1 + static_cast<int>(random() % 25);
-        const int c = 1 + static_cast<int>(random() % 80);
-        frame.at(r, c).glyph = static_cast<std::uint8_t>(random() % 256);
-      }
-      frame.cursorRow = 1 + static_cast<int>(random() % 25);
-      frame.cursorColumn = 1 + static_cast<int>(random() % 81);
-      frame.mark = static_cast<CursorMark>(random() % 3);
-      vt.run(renderer.render(frame, rows, columns));
+      testing::changeAtRandom(frame, random);
+      const std::string bytes = renderer.render(frame, rows, columns);
+      vt.run(lineFeed ? bytes : withCarriageReturns(bytes));
       expectShows(vt, frame);
       if (::testing::Test::HasFatalFailure()) return;
     }
@@ -160,12 +126,34 @@ TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
   }
 }
 
+// The game writes only light grey on black, but every cell keeps its own
+// colour, also where the renderer rewrites unchanged cells to move on.
+TEST(Renderer, EveryCellInItsColours) {
+  std::mt19937 random(77);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(25, 80);
+  Frame frame;
+  for (std::size_t r = 0; r < SCREEN_ROWS; ++r) {
+    for (std::size_t c = 0; c < SCREEN_COLUMNS; ++c) {
+      frame.cells[r][c] = {static_cast<std::uint8_t>('A' + c % 26),
+                           static_cast<std::uint8_t>((r * 80 + c) % 128)};
+    }
+  }
+  for (int round = 0; round < 50; ++round) {
+    vt.run(renderer.render(frame, 25, 80));
+    expectShows(vt, frame);
+    if (::testing::Test::HasFatalFailure()) return;
+    for (int i = 0; i < 20; ++i)
+      frame.cells[random() % 25][random() % 80].glyph = static_cast<std::uint8_t>(random());
+  }
+}
+
 TEST(Renderer, EscapeBytesInTheFrameStayGlyphs) {
   using namespace std::string_literals;  // the NUL byte is part of the text
   const std::string hostile = "\x1b]2;TITLE\x07\x1b[?1049h\x9b\x0d\x0a\x00\xff"s;
   for (bool utf8 : {true, false}) {
-    Renderer renderer(ansiTerminalStrings(), utf8, true);
-    VtScreen vt(25, 80);
+    Renderer renderer(xtermTerminalStrings(), utf8, true);
+    VtermScreen vt(25, 80, utf8);
     Frame frame;
     put(frame, 3, 5, std::string_view(hostile.data(), hostile.size()));
     const std::string bytes = renderer.render(frame, 25, 80);
@@ -177,28 +165,20 @@ TEST(Renderer, EscapeBytesInTheFrameStayGlyphs) {
         EXPECT_LT(static_cast<unsigned char>(b), 0x80) << "a byte beyond ASCII without UTF-8";
     }
   }
-  Renderer renderer(ansiTerminalStrings(), true, true);
+  Renderer renderer(xtermTerminalStrings(), true, true);
   EXPECT_EQ(renderer.glyph(27), "\xe2\x86\x90");  // the escape is a left arrow
   EXPECT_EQ(renderer.glyph(0), " ");
   EXPECT_EQ(renderer.glyph(255), " ");
-  Renderer ascii(ansiTerminalStrings(), false);
+  Renderer ascii(xtermTerminalStrings(), false);
   EXPECT_EQ(ascii.glyph(27), "?");
   EXPECT_EQ(ascii.glyph('A'), "A");
 }
 
 TEST(Renderer, CursorMarkFollowsTheFrame) {
-  struct Case {
-    CursorMark mark;
-    int column;
-  };
-  // Each step from the one before; column 81 shows at 80.
-  const Case steps[] = {{CursorMark::hidden, 5}, {CursorMark::thin, 5},  {CursorMark::thin, 81},
-                        {CursorMark::block, 81}, {CursorMark::thin, 12}, {CursorMark::hidden, 12},
-                        {CursorMark::block, 1}};
-  Renderer renderer(ansiTerminalStrings(), true, true);
-  VtScreen vt(25, 80);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(25, 80);
   Frame frame = playScreen();
-  for (const Case& step : steps) {
+  for (const testing::CursorStep& step : testing::CURSOR_STEPS) {
     frame.mark = step.mark;
     frame.cursorRow = 14;
     frame.cursorColumn = step.column;
@@ -215,14 +195,14 @@ TEST(Renderer, CursorMarkFollowsTheFrame) {
 }
 
 TEST(Renderer, InvalidateRedrawsEverythingOnce) {
-  Renderer renderer(ansiTerminalStrings(), true, true);
-  VtScreen vt(30, 100);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(30, 100);
   const Frame frame = playScreen();
   vt.run(renderer.render(frame, 30, 100));
   vt.run(renderer.render(frame, 30, 100));
   EXPECT_EQ(vt.clears(), 1);
   renderer.invalidate();
-  VtScreen fresh(30, 100);  // as after a resize: contents unknown
+  VtermScreen fresh(30, 100);  // as after a resize: contents unknown
   fresh.run(renderer.render(frame, 30, 100));
   EXPECT_EQ(fresh.clears(), 1);
   expectShows(fresh, frame);
@@ -230,8 +210,8 @@ TEST(Renderer, InvalidateRedrawsEverythingOnce) {
 
 TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
   for (const auto& [column, shown] : {std::pair{1, 1}, std::pair{81, 80}}) {
-    Renderer renderer(ansiTerminalStrings(), true, true);
-    VtScreen vt(25, 80);
+    Renderer renderer(xtermTerminalStrings(), true, true);
+    VtermScreen vt(25, 80);
     Frame frame = playScreen();
     frame.cursorRow = 16;
     frame.cursorColumn = column;
@@ -245,8 +225,8 @@ TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
     EXPECT_EQ(vt.cursorColumn(), shown);
   }
   // Nothing ever shown: the cursor stays where it was found.
-  Renderer renderer(ansiTerminalStrings(), true, true);
-  VtScreen vt(25, 80);
+  Renderer renderer(xtermTerminalStrings(), true, true);
+  VtermScreen vt(25, 80);
   vt.run("\x1b[8;9H");
   vt.run(renderer.giveBack(playScreen()));
   EXPECT_EQ(vt.cursorRow(), 8);
@@ -254,12 +234,12 @@ TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
 }
 
 TEST(Renderer, SmallTerminalGetsANoticeThenTheWholeScreen) {
-  Renderer renderer(ansiTerminalStrings(), true, true);
+  Renderer renderer(xtermTerminalStrings(), true, true);
   const Frame frame = playScreen();
-  VtScreen big(25, 80);
+  VtermScreen big(25, 80);
   big.run(renderer.render(frame, 25, 80));
 
-  VtScreen small(20, 40);
+  VtermScreen small(20, 40);
   small.run(renderer.tooSmallNotice(20, 40));
   ASSERT_TRUE(small.errors().empty());
   EXPECT_EQ(small.scrolls(), 0);
@@ -269,38 +249,43 @@ TEST(Renderer, SmallTerminalGetsANoticeThenTheWholeScreen) {
   EXPECT_NE(all.find(U"40 x 20"), std::u32string::npos);
   EXPECT_FALSE(small.cursorVisible());
 
-  VtScreen again(25, 80);
+  VtermScreen again(25, 80);
   again.run(renderer.render(frame, 25, 80));
   EXPECT_EQ(again.clears(), 1);
   expectShows(again, frame);
 }
 
+// Such a terminal wraps, and scrolls, as soon as the last cell is written;
+// libvterm waits to wrap, as xterm does, so the bytes are checked too.
 TEST(Renderer, LastCellOfATerminalWithoutTheNewlineGlitch) {
-  TerminalStrings strings = ansiTerminalStrings();
+  TerminalStrings strings = xtermTerminalStrings();
   strings.newlineGlitch = false;
   Frame frame = playScreen();
   put(frame, 25, 80, "Z");
   {
     Renderer renderer(strings, true, true);
-    VtScreen vt(25, 80, false);
-    vt.run(renderer.render(frame, 25, 80));
-    expectShows(vt, frame);  // drawn with the margins off, nothing scrolled
+    VtermScreen vt(25, 80);
+    const std::string bytes = renderer.render(frame, 25, 80);
+    vt.run(bytes);
+    expectShows(vt, frame);
+    EXPECT_NE(bytes.find(strings.marginsOff + "Z" + strings.marginsOn), std::string::npos)
+        << "the last cell drawn with the margins off";
   }
   {
     strings.marginsOff.clear();
     Renderer renderer(strings, true, true);
-    VtScreen vt(25, 80, false);
+    VtermScreen vt(25, 80);
     vt.run(renderer.render(frame, 25, 80));
     EXPECT_EQ(vt.scrolls(), 0);
-    EXPECT_EQ(vt.at(24, 80), U' ');
+    EXPECT_EQ(vt.at(25, 80), U' ') << "without margins to turn off, the last cell is left alone";
   }
 }
 
 TEST(Renderer, OtherTerminalsStrings) {
   // screen's: cuu1 is a reverse index, cnorm and cvvis are mode 34, sgr0
-  // ends with shift-in. The emulator knows all of them but mode 34, so
-  // only the mark is left out here.
-  TerminalStrings strings = ansiTerminalStrings();
+  // ends with shift-in. xterm, and so libvterm, knows all of them but mode
+  // 34, so only the mark is left out here.
+  TerminalStrings strings = xtermTerminalStrings();
   strings.cursorUp = "\x1bM";
   strings.exitAttributes = "\x1b[m\x0f";
   strings.clearScreen = "\x1b[H\x1b[J";
@@ -308,7 +293,7 @@ TEST(Renderer, OtherTerminalsStrings) {
   strings.parmLeft.clear();
   std::mt19937 random(9);
   Renderer renderer(strings, true, true);
-  VtScreen vt(25, 80);
+  VtermScreen vt(25, 80);
   Frame frame;
   for (int round = 0; round < 100; ++round) {
     for (int i = 0; i < 10; ++i)

@@ -21,10 +21,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keys.hpp"
 #include "tests/kit/pseudo_terminal.hpp"
 #include "tests/kit/terminfo.hpp"
-#include "tests/platform/vt_screen.hpp"
+#include "tests/kit/vterm_screen.hpp"
 
 namespace dorvanex {
 namespace {
@@ -161,7 +161,7 @@ TEST_F(PseudoTerminal, KeysAreReadAndDecoded) {
   type("a\x1b[A\x1bx\xc3\xa9\x1c");
   EXPECT_EQ(next(), InputEvent::charKey('a'));
   EXPECT_EQ(next(), InputEvent::extendedKey(pc::UP));
-  EXPECT_EQ(next(), InputEvent::extendedKey(45));
+  EXPECT_EQ(next(), InputEvent::extendedKey(pc::letterScanCode('x')));
   EXPECT_EQ(next(), InputEvent::charKey(130));
   EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::breakKey));
   // A lone escape comes once the escape delay has passed.
@@ -230,7 +230,7 @@ TEST_F(PseudoTerminal, EscapeDelayFromTheEnvironment) {
     ASSERT_EQ(platform_->readEvent(), std::nullopt);
   }
   type("OQ");
-  EXPECT_EQ(next(), InputEvent::extendedKey(60));
+  EXPECT_EQ(next(), InputEvent::extendedKey(pc::F1 + 1));
 }
 
 TEST_F(PseudoTerminal, WaitEndsAtItsDeadline) {
@@ -276,7 +276,7 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   frame.cursorRow = 16;
   frame.cursorColumn = 1;
   platform_->present(frame);
-  testing::VtScreen vt(25, 80);
+  testing::VtermScreen vt(25, 80);
   vt.run(output());
   ASSERT_TRUE(vt.errors().empty()) << vt.errors().front();
   EXPECT_EQ(vt.at(1, 1), U'D');
@@ -344,7 +344,7 @@ TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
     platform_->present(frame);  // returns once the terminal is large enough
     outside.join();
     EXPECT_TRUE(noticed);
-    testing::VtScreen vt(25, 80);
+    testing::VtermScreen vt(25, 80);
     vt.run(output());
     EXPECT_EQ(vt.at(1, 1), U'G');
     EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again";

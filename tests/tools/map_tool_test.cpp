@@ -363,7 +363,8 @@ TEST(MapTool, CommandLine) {
   more[45] = 108;
   folder.writeFile("more.map", more);
   const std::string moreWarning =
-      "more.map: warning: the dot count is 108 but the maze has 107 dots: no game can be won, every game ends "
+      "more.map: warning: the dot count is 108 but the maze has 107 dots: no game can be won, every game "
+      "ends "
       "in a catch\n";
   const std::string notAMap = ": not a map file: it is ";
   const std::string oneRecord = ", and a map file is one record of 347 bytes\n";

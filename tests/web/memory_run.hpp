@@ -36,8 +36,7 @@ inline MemoryRun runOnMemory(int folder, const std::vector<std::string>& pieces)
       return;
     }
     std::vector<InputEvent> events;
-    decoder.feed(pieces[next++], events);
-    decoder.timeOut(events);
+    decodePiece(decoder, pieces[next++], events);
     for (const InputEvent& event : events) p.press(event);
   });
   PosixFileSystem files(folder);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,21 +13,22 @@
 #include "map_format/map_record.hpp"
 #include "platform/cp437.hpp"
 #include "storage/file_system.hpp"
-#include "tests/platform/vt_screen.hpp"
 #include "tests/kit/temp_folder.hpp"
+#include "tests/kit/vterm_screen.hpp"
+#include "tests/platform/frame_cases.hpp"
+#include "tests/platform/key_cases.hpp"
 #include "tests/support/map_builder.hpp"
 #include "tests/web/memory_run.hpp"
 
-namespace dorvanex {
+namespace dorvanex::testing {
 namespace {
 
-using testing::VtScreen;
-
-// The page as the web platform sees it: a terminal (the small VT of the
-// renderer tests), input pieces, and a clock that moves only in waits.
+// The page as the web platform sees it: a terminal (libvterm, as xterm.js
+// takes the cursor's shape), input pieces, and a clock that moves only in
+// waits.
 class FakeHost : public WebHost {
  public:
-  VtScreen vt{SCREEN_ROWS, SCREEN_COLUMNS};
+  VtermScreen vt{SCREEN_ROWS, SCREEN_COLUMNS, true, VtermScreen::CursorShapes::taken};
   std::string written;
   int bells = 0;
   std::deque<std::string> pieces;  // typed, not taken yet
@@ -91,56 +93,54 @@ std::string utf8(const std::u32string& text) {
   return out;
 }
 
-std::vector<InputEvent> eventsOf(WebPlatform& platform) {
-  std::vector<InputEvent> events;
+Events eventsOf(WebPlatform& platform) {
+  Events events;
   platform.waitForInput(Instant{0});
   while (std::optional<InputEvent> event = platform.readEvent()) events.push_back(*event);
   return events;
 }
 
-std::string describe(const std::vector<InputEvent>& events) {
-  std::string out;
-  for (const InputEvent& e : events) {
-    out += "{" + std::to_string(static_cast<int>(e.kind)) + " c" + std::to_string(e.character) + " x" +
-           std::to_string(e.extended) + (e.signal != 0 ? " s" + std::to_string(e.signal) : "") + "}";
-  }
-  return out;
-}
-
-InputEvent K(unsigned char c) { return InputEvent::charKey(c); }
-InputEvent X(std::uint8_t code) { return InputEvent::extendedKey(code); }
-const InputEvent BREAK = InputEvent::of(InputEvent::Kind::breakKey);
-const InputEvent PAUSE = InputEvent::of(InputEvent::Kind::pauseKey);
 const InputEvent HANG_UP = InputEvent::of(InputEvent::Kind::endSignal, SIGHUP);
 
-TEST(WebPlatform, PiecesOfInputAreTheTerminalsKeys) {
+// The page's pieces are whole and come with no escape delay, so a piece
+// is what a terminal sends between two delays: each case of the terminal's
+// table, its bytes cut into pieces at the delays, gives the same keys here.
+TEST(WebPlatform, PiecesOfInputMeanWhatTheTerminalsBytesMean) {
+  for (const KeyCase& c : KEY_CASES) {
+    std::vector<std::string> pieces(1);
+    Events keys;
+    for (const KeyStep& step : c.steps) {
+      if (step.input == TIMEOUT) {
+        pieces.emplace_back();
+      } else {
+        pieces.back() += step.input;
+      }
+      keys.insert(keys.end(), step.expected.begin(), step.expected.end());
+    }
+    std::erase(pieces, std::string());
+    FakeHost host;
+    WebPlatform platform(host);
+    host.pieces.assign(pieces.begin(), pieces.end());
+    EXPECT_EQ(describe(eventsOf(platform)), describe(keys)) << c.name;
+    EXPECT_TRUE(host.waits.empty()) << c.name << ": waited with keys to read";
+  }
+}
+
+TEST(WebPlatform, APiecesEndCompletesWhatItStarted) {
   struct Case {
     const char* name;
     std::vector<std::string> pieces;
-    std::vector<InputEvent> keys;
+    Events keys;
   } cases[] = {
-      {"a letter", {"w"}, {K('w')}},
-      {"a paste is every key of it", {"abc"}, {K('a'), K('b'), K('c')}},
-      {"Enter", {"\r"}, {K(13)}},
-      {"Backspace", {"\x7f"}, {K(8)}},
-      {"the break key, Ctrl+\\", {"\x1c"}, {BREAK}},
-      {"the pause key, Ctrl+S", {"\x13"}, {PAUSE}},
-      {"Up, normal and application mode", {"\x1b[A", "\x1bOA"}, {X(pc::UP), X(pc::UP)}},
-      {"Ctrl+Left", {"\x1b[1;5D"}, {X(pc::CTRL_LEFT)}},
-      {"F12", {"\x1b[24~"}, {X(pc::F12)}},
-      {"Alt+X", {"\x1bx"}, {X(pc::letterScanCode('x'))}},
-      {"a typed character with a code page 437 glyph", {"\xc3\xa9"}, {K(130)}},
-      // Pieces are whole: a lone Esc is the Esc key at once, and never
-      // the start of a sequence in the next piece.
-      {"a lone Esc", {"\x1b"}, {K(27)}},
       {"Esc, then [A typed", {"\x1b", "[A"}, {K(27), K('['), K('A')}},
+      {"Esc, then x typed", {"\x1b", "x"}, {K(27), K('x')}},
+      {"a character cut in two", {"\xc3", "\xa9"}, {S, S}},
   };
   for (const Case& c : cases) {
     FakeHost host;
     WebPlatform platform(host);
     host.pieces.assign(c.pieces.begin(), c.pieces.end());
     EXPECT_EQ(describe(eventsOf(platform)), describe(c.keys)) << c.name;
-    EXPECT_TRUE(host.waits.empty()) << c.name << ": waited with keys to read";
   }
 }
 
@@ -168,47 +168,58 @@ TEST(WebPlatform, HangingUpEndsOnceAfterTheKeysTypedBefore) {
   EXPECT_FALSE(platform.readEvent());
 }
 
+// The frames of the renderer's tests, drawn through the web platform and
+// judged as they are there, on a terminal that takes the cursor's shape as
+// its mark, as xterm.js does.
 TEST(WebPlatform, FramesAreDrawnOnThePageOnlyWhereTheyChanged) {
   FakeHost host;
   WebPlatform platform(host);
-  Frame frame;
-  const std::string text = "THE HIGH SCORE IS:  212 \x01\xb0\xdb";
-  for (std::size_t i = 0; i < text.size(); ++i) frame.cells[5][i].glyph = static_cast<std::uint8_t>(text[i]);
-  frame.cells[24][79].glyph = '#';
-  auto expectShown = [&](const char* when) {
-    ASSERT_TRUE(host.vt.errors().empty()) << when << ": " << host.vt.errors().front();
-    EXPECT_EQ(host.vt.scrolls(), 0) << when;
-    EXPECT_EQ(utf8(host.screen()), utf8(screenOf(frame))) << when;
-    EXPECT_EQ(host.vt.cursorVisible(), frame.mark != CursorMark::hidden) << when;
-    if (frame.mark != CursorMark::hidden) {
-      EXPECT_EQ(host.vt.cursorRow(), frame.cursorRow) << when;
-      EXPECT_EQ(host.vt.cursorColumn(), frame.cursorColumn) << when;
-      EXPECT_EQ(host.vt.cursorStrong(), frame.mark == CursorMark::block) << when;
-    }
-  };
+  Frame frame = playScreen();
   platform.present(frame);
-  expectShown("the first frame");
+  {
+    SCOPED_TRACE("the first frame");
+    expectShows(host.vt, frame);
+  }
 
   host.written.clear();
   platform.present(frame);
   EXPECT_EQ(host.written, "") << "an unchanged frame sends nothing";
 
-  frame.cells[9][9].glyph = 'C';
+  put(frame, 5, 10, " C");
   platform.present(frame);
-  expectShown("one cell changed");
-  EXPECT_LT(host.written.size(), 16u) << "one changed cell is a move and a glyph";
-
-  for (CursorMark mark : {CursorMark::thin, CursorMark::block, CursorMark::thin, CursorMark::hidden}) {
-    frame.mark = mark;
-    frame.cursorRow = 18;
-    frame.cursorColumn = 17;
-    platform.present(frame);
-    expectShown("a cursor mark");
+  {
+    SCOPED_TRACE("C took a step");
+    expectShows(host.vt, frame);
   }
+  EXPECT_LT(host.written.size(), 20u) << "a step is a move and two glyphs";
+
+  for (const CursorStep& step : CURSOR_STEPS) {
+    SCOPED_TRACE("cursor mark " + std::to_string(static_cast<int>(step.mark)) + " at column " +
+                 std::to_string(step.column));
+    frame.mark = step.mark;
+    frame.cursorRow = 14;
+    frame.cursorColumn = step.column;
+    platform.present(frame);
+    expectShows(host.vt, frame);
+  }
+
+  std::mt19937 random(16);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("random frame " + std::to_string(round));
+    changeAtRandom(frame, random);
+    platform.present(frame);
+    expectShows(host.vt, frame);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_EQ(host.vt.clears(), 1);
 
   platform.bell();
   EXPECT_EQ(host.bells, 1);
 
+  frame.mark = CursorMark::hidden;
+  frame.cursorRow = 18;
+  frame.cursorColumn = 17;
+  platform.present(frame);
   platform.giveBack();
   EXPECT_TRUE(host.vt.cursorVisible()) << "the cursor mark is shown again at the end";
   EXPECT_EQ(host.vt.cursorRow(), 18);
@@ -268,4 +279,4 @@ TEST(WebPlatform, TheProgramShowsTheInMemoryScreens) {
 }
 
 }  // namespace
-}  // namespace dorvanex
+}  // namespace dorvanex::testing

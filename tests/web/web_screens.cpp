@@ -7,15 +7,16 @@
 // PIECE is the hex of the bytes of one key press or paste, given as the page
 // gives them (memory_run.hpp). Prints one line of JSON: the 25 rows of 80
 // glyphs, the cursor, its mark, and whether the program had ended.
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "map_format/map_record.hpp"
 #include "platform/cp437.hpp"
+#include "tests/kit/temp_folder.hpp"
 #include "tests/web/memory_run.hpp"
 
 namespace {
@@ -66,23 +67,16 @@ int main(int argc, char** argv) {
     }
     pieces.push_back(piece);
   }
-  std::string pattern = (std::filesystem::temp_directory_path() / "dorvanex-screens-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
+  std::ifstream source(argv[1], std::ios::binary);
+  if (!source) {
+    std::fprintf(stderr, "%s: %s: cannot open it\n", argv[0], argv[1]);
     return 1;
   }
-  const std::filesystem::path folder = pattern;
-  std::error_code error;
-  std::filesystem::copy_file(argv[1], folder / "mapone.map", error);
-  if (error) {
-    std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.message().c_str());
-    std::filesystem::remove_all(folder, error);
-    return 1;
-  }
-  const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const testing::MemoryRun run = testing::runOnMemory(directory, pieces);
-  ::close(directory);
-  std::filesystem::remove_all(folder, error);
+  const std::vector<std::uint8_t> map((std::istreambuf_iterator<char>(source)),
+                                      std::istreambuf_iterator<char>());
+  const testing::TempFolder folder("dorvanex-screens");
+  folder.writeFile(MAP_FILE_NAME, map);
+  const testing::MemoryRun run = testing::runOnMemory(folder.fd(), pieces);
 
   std::string json = "{\"rows\":[";
   for (std::size_t r = 0; r < run.frame.cells.size(); ++r) {

@@ -1,9 +1,10 @@
-#include "platform/terminal/renderer.hpp"
+#include "platform/codec/renderer.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/codec/capability.hpp"
 #include "platform/cp437.hpp"
 
 namespace dorvanex {

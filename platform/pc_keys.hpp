@@ -1,5 +1,6 @@
 #pragma once
-// The PC keyboard's extended key codes that the program's keys become.
+// The PC keyboard's extended key codes: what InputEvent::extended holds for
+// a key without a character, and the second character of its key text.
 #include <cstdint>
 
 namespace dorvanex::pc {
@@ -7,6 +8,7 @@ namespace dorvanex::pc {
 inline constexpr std::uint8_t CTRL_2 = 3;  // Ctrl+2 (the NUL byte): code 0, then 3
 inline constexpr std::uint8_t SHIFT_TAB = 15;
 inline constexpr std::uint8_t F1 = 59;  // F1-F10: 59-68
+inline constexpr std::uint8_t F10 = 68;
 inline constexpr std::uint8_t HOME = 71;
 inline constexpr std::uint8_t UP = 72;
 inline constexpr std::uint8_t PAGE_UP = 73;

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/codec/terminal_strings.hpp"
 #include "platform/platform.hpp"
-#include "platform/terminal/terminal_strings.hpp"
 
 namespace dorvanex {
 

@@ -1,11 +1,11 @@
-#include "platform/terminal/terminal_strings.hpp"
+#include "platform/terminal/terminfo.hpp"
 
-#include <curses.h>
 #include <term.h>
 
 #include <cstdlib>
 
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/codec/capability.hpp"
+#include "platform/pc_keys.hpp"
 
 // term.h names capabilities with plain lower-case macros.
 #undef bell
@@ -39,7 +39,8 @@ bool flagCapability(const char* name) {
 
 bool loadTerminalDescription(int fd, std::string& whyNot) {
   int error = 0;
-  if (setupterm(nullptr, fd, &error) == OK) return true;
+  // 0 is curses' OK, which term.h leaves to curses.h.
+  if (setupterm(nullptr, fd, &error) == 0) return true;
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
     whyNot = "the terminal type is not known (TERM is not set)";
@@ -56,60 +57,6 @@ void unloadTerminalDescription() {
 }
 
 int terminalNumber(const char* name) { return numberCapability(name); }
-
-std::string withoutPadding(std::string_view capability) {
-  std::string out;
-  for (std::size_t i = 0; i < capability.size(); ++i) {
-    if (capability[i] == '$' && i + 1 < capability.size() && capability[i + 1] == '<') {
-      const std::size_t close = capability.find('>', i + 2);
-      if (close != std::string_view::npos) {
-        i = close;
-        continue;
-      }
-    }
-    out.push_back(capability[i]);
-  }
-  return out;
-}
-
-std::string expandCapability(const std::string& capability, int p1, int p2) {
-  if (capability.empty()) return {};
-  if (capability.find('%') == std::string::npos) return withoutPadding(capability);
-  const char* expanded = tiparm(capability.c_str(), p1, p2);
-  return expanded == nullptr ? std::string() : withoutPadding(expanded);
-}
-
-TerminalStrings ansiTerminalStrings() {
-  TerminalStrings s;
-  s.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-  s.cursorHome = "\x1b[H";
-  s.columnAddress = "\x1b[%i%p1%dG";
-  s.rowAddress = "\x1b[%i%p1%dd";
-  s.cursorLeft = "\b";
-  s.cursorUp = "\x1b[A";
-  s.cursorDown = "\n";
-  s.parmLeft = "\x1b[%p1%dD";
-  s.parmRight = "\x1b[%p1%dC";
-  s.parmUp = "\x1b[%p1%dA";
-  s.parmDown = "\x1b[%p1%dB";
-  s.clearScreen = "\x1b[H\x1b[2J";
-  s.clearToEnd = "\x1b[J";
-  s.exitAttributes = "\x1b[m";
-  s.foreground = "\x1b[3%p1%dm";
-  s.background = "\x1b[4%p1%dm";
-  s.colours = 8;
-  s.hideCursor = "\x1b[?25l";
-  s.normalCursor = "\x1b[?12l\x1b[?25h";
-  s.strongCursor = "\x1b[?12;25h";
-  s.bell = "\a";
-  s.keypadOn = "\x1b[?1h\x1b=";
-  s.keypadOff = "\x1b[?1l\x1b>";
-  s.marginsOff = "\x1b[?7l";
-  s.marginsOn = "\x1b[?7h";
-  s.autoMargins = true;
-  s.newlineGlitch = true;
-  return s;
-}
 
 TerminalStrings readTerminalStrings() {
   TerminalStrings s;

@@ -1,7 +1,8 @@
 #pragma once
 // Frames to terminal bytes. It remembers what the terminal shows and sends
 // only the cells that changed, with the cheapest cursor motion it can find.
-// Pure: no I/O; the bytes are for the caller to write.
+// Pure: no I/O; the bytes are for the caller to write. One renderer serves
+// one terminal and keeps its own copy of the terminal's strings.
 //
 // The 80 x 25 screen sits at the terminal's top-left on its normal screen.
 // Screen bytes are always glyphs: code page 437 in UTF-8, or printable ASCII
@@ -9,8 +10,8 @@
 // itself unless it is printable ASCII.
 #include <string>
 
+#include "platform/codec/terminal_strings.hpp"
 #include "platform/platform.hpp"
-#include "platform/terminal/terminal_strings.hpp"
 
 namespace dorvanex {
 

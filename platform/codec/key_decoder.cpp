@@ -1,9 +1,9 @@
-#include "platform/terminal/key_decoder.hpp"
+#include "platform/codec/key_decoder.hpp"
 
 #include <algorithm>
 
 #include "platform/cp437.hpp"
-#include "platform/terminal/pc_keys.hpp"
+#include "platform/pc_keys.hpp"
 
 namespace dorvanex {
 namespace {

@@ -1,0 +1,33 @@
+#include "platform/codec/capability.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/platform/capability_cases.hpp"
+
+namespace dorvanex {
+namespace {
+
+TEST(Capability, Expansion) {
+  for (const testing::CapabilityCase& c : testing::CAPABILITY_CASES) {
+    EXPECT_EQ(expandCapability(c.capability, c.p1, c.p2), c.expected)
+        << c.capability << " with " << c.p1 << ", " << c.p2;
+  }
+}
+
+TEST(Capability, PaddingRemoved) {
+  struct Case {
+    const char* capability;
+    const char* expected;
+  } cases[] = {
+      {"\x1b[H$<5>", "\x1b[H"},
+      {"$<2*>a$<1/>b", "ab"},
+      {"a$<unclosed", "a$<unclosed"},
+      {"$ and < alone", "$ and < alone"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withoutPadding(c.capability), c.expected) << c.capability;
+}
+
+}  // namespace
+}  // namespace dorvanex

@@ -1,0 +1,95 @@
+#pragma once
+// Frames and the judge of what a terminal shows of them, shared by the
+// renderer's tests and the web platform's: the same frames, judged the same
+// way, on any terminal strings the renderer is given.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.hpp"
+#include "tests/kit/terminal_mirror.hpp"
+#include "tests/kit/vterm_screen.hpp"
+
+namespace dorvanex::testing {
+
+// A cell's colour as the terminal's palette indexes: the PC's colour
+// numbers run blue, green, red where the terminal's run red, green, blue;
+// the bright foregrounds are the palette's upper eight.
+inline constexpr int TERMINAL_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+inline int foregroundIndex(std::uint8_t colour) {
+  return TERMINAL_OF_PC[colour & 7] + ((colour & 8) != 0 ? 8 : 0);
+}
+inline int backgroundIndex(std::uint8_t colour) { return TERMINAL_OF_PC[(colour >> 4) & 7]; }
+
+inline void put(Frame& frame, int row, int column, std::string_view text) {
+  for (char c : text) frame.at(row, column++).glyph = static_cast<std::uint8_t>(c);
+}
+
+// A play screen: the maze at the top left, with C and G in it.
+inline Frame playScreen() {
+  Frame frame;
+  for (int r = 1; r <= 10; ++r) {
+    std::string row(30, '.');
+    row[0] = row[29] = '#';
+    if (r == 1 || r == 10) row = std::string(30, '#');
+    put(frame, r, 1, row);
+  }
+  put(frame, 5, 10, "C");
+  put(frame, 3, 20, "G");
+  put(frame, 12, 1, "SCORE: 12");
+  frame.cursorRow = 13;
+  return frame;
+}
+
+// Everything the terminal shows at the top left is the frame, in its
+// colours, and nothing but known strings was sent.
+inline void expectShows(const VtermScreen& vt, const Frame& frame, bool utf8 = true) {
+  ASSERT_EQ(vt.errors(), std::vector<std::string>{}) << "what the terminal did not take";
+  EXPECT_EQ(vt.scrolls(), 0);
+  for (int r = 1; r <= SCREEN_ROWS; ++r) {
+    for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
+      const Cell& cell = frame.at(r, c);
+      ASSERT_EQ(vt.at(r, c), shownGlyph(cell.glyph, utf8)) << "row " << r << ", column " << c;
+      ASSERT_EQ(vt.foregroundAt(r, c), foregroundIndex(cell.colour)) << "row " << r << ", column " << c;
+      ASSERT_EQ(vt.backgroundAt(r, c), backgroundIndex(cell.colour)) << "row " << r << ", column " << c;
+      ASSERT_TRUE(vt.plainAt(r, c)) << "row " << r << ", column " << c;
+    }
+  }
+  EXPECT_EQ(vt.cursorVisible(), frame.mark != CursorMark::hidden);
+  if (frame.mark != CursorMark::hidden) {
+    EXPECT_EQ(vt.cursorRow(), frame.cursorRow);
+    EXPECT_EQ(vt.cursorColumn(), std::min(frame.cursorColumn, 80));
+    EXPECT_EQ(vt.cursorStrong(), frame.mark == CursorMark::block);
+  }
+}
+
+// Up to 40 cells changed to any byte, and the cursor anywhere on the
+// screen (column 81 too) with any mark.
+inline void changeAtRandom(Frame& frame, std::mt19937& random) {
+  const int changes = static_cast<int>(random() % 40);
+  for (int i = 0; i < changes; ++i) {
+    const int r = 1 + static_cast<int>(random() % 25);
+    const int c = 1 + static_cast<int>(random() % 80);
+    frame.at(r, c).glyph = static_cast<std::uint8_t>(random() % 256);
+  }
+  frame.cursorRow = 1 + static_cast<int>(random() % 25);
+  frame.cursorColumn = 1 + static_cast<int>(random() % 81);
+  frame.mark = static_cast<CursorMark>(random() % 3);
+}
+
+// The cursor on row 14, each step from the one before; column 81 shows at 80.
+struct CursorStep {
+  CursorMark mark;
+  int column;
+};
+inline constexpr CursorStep CURSOR_STEPS[] = {
+    {CursorMark::hidden, 5}, {CursorMark::thin, 5},    {CursorMark::thin, 81}, {CursorMark::block, 81},
+    {CursorMark::thin, 12},  {CursorMark::hidden, 12}, {CursorMark::block, 1},
+};
+
+}  // namespace dorvanex::testing

@@ -1,0 +1,178 @@
+// The codec's plain strings and its expansion held to terminfo itself: the
+// xterm strings are those of the xterm-256color entry, and every string the
+// renderer expands comes out as terminfo's own tparm makes it, on every
+// terminal description at hand.
+#include "platform/terminal/terminfo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/codec/capability.hpp"
+#include "platform/codec/terminal_strings.hpp"
+#include "tests/platform/capability_cases.hpp"
+
+// Last: it names every capability with a plain lower-case macro.
+#include <term.h>
+#undef bell
+#undef lines
+#undef columns
+
+namespace dorvanex {
+namespace {
+
+// terminfo's own expansion, all nine parameters given, padding removed.
+std::string tparmExpansion(const std::string& capability, int p1, int p2) {
+  const char* text = tiparm(capability.c_str(), p1, p2, 0, 0, 0, 0, 0, 0, 0);
+  return text == nullptr ? std::string() : withoutPadding(text);
+}
+
+// The entry of a terminal type loaded for the test, unloaded after it.
+class Description {
+ public:
+  explicit Description(const char* term) {
+    setenv("TERM", term, 1);
+    fd_ = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    loaded_ = fd_ >= 0 && loadTerminalDescription(fd_, whyNot_);
+  }
+  ~Description() {
+    if (loaded_) unloadTerminalDescription();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Description(const Description&) = delete;
+  Description& operator=(const Description&) = delete;
+  bool loaded() const { return loaded_; }
+  const std::string& whyNot() const { return whyNot_; }
+
+ private:
+  int fd_ = -1;
+  bool loaded_ = false;
+  std::string whyNot_;
+};
+
+TEST(Terminfo, XtermStringsAreThoseOfTheXterm256colorEntry) {
+  const Description description("xterm-256color");
+  if (!description.loaded()) GTEST_SKIP() << "no terminfo entry for xterm-256color: " << description.whyNot();
+  const TerminalStrings entry = readTerminalStrings();
+  const TerminalStrings xterm = xtermTerminalStrings();
+  struct Field {
+    const char* name;
+    std::string TerminalStrings::*member;
+  } fields[] = {
+      {"cup", &TerminalStrings::cursorAddress},  {"home", &TerminalStrings::cursorHome},
+      {"hpa", &TerminalStrings::columnAddress},  {"vpa", &TerminalStrings::rowAddress},
+      {"cub1", &TerminalStrings::cursorLeft},    {"cuu1", &TerminalStrings::cursorUp},
+      {"cud1", &TerminalStrings::cursorDown},    {"cub", &TerminalStrings::parmLeft},
+      {"cuf", &TerminalStrings::parmRight},      {"cuu", &TerminalStrings::parmUp},
+      {"cud", &TerminalStrings::parmDown},       {"clear", &TerminalStrings::clearScreen},
+      {"ed", &TerminalStrings::clearToEnd},      {"sgr0", &TerminalStrings::exitAttributes},
+      {"setaf", &TerminalStrings::foreground},   {"setab", &TerminalStrings::background},
+      {"civis", &TerminalStrings::hideCursor},   {"cnorm", &TerminalStrings::normalCursor},
+      {"cvvis", &TerminalStrings::strongCursor}, {"bel", &TerminalStrings::bell},
+      {"smkx", &TerminalStrings::keypadOn},      {"rmkx", &TerminalStrings::keypadOff},
+      {"rmam", &TerminalStrings::marginsOff},    {"smam", &TerminalStrings::marginsOn},
+  };
+  for (const Field& f : fields) EXPECT_EQ(xterm.*f.member, entry.*f.member) << f.name;
+  EXPECT_EQ(xterm.colours, entry.colours);
+  EXPECT_EQ(xterm.autoMargins, entry.autoMargins);
+  EXPECT_EQ(xterm.newlineGlitch, entry.newlineGlitch);
+}
+
+TEST(Terminfo, TparmMakesTheExpansionCasesTexts) {
+  for (const testing::CapabilityCase& c : testing::CAPABILITY_CASES) {
+    EXPECT_EQ(tparmExpansion(c.capability, c.p1, c.p2), c.expected)
+        << c.capability << " with " << c.p1 << ", " << c.p2;
+  }
+}
+
+// Every string the renderer expands, with the parameters it gives them: a
+// cell of a terminal up to 60 x 200, a motion of up to 300 cells, a colour.
+TEST(Terminfo, EveryExpandedStringAsTerminfoExpandsIt) {
+  const char* const terms[] = {
+      "xterm-256color",
+      "xterm",
+      "xterm-color",
+      "xterm-r6",
+      "xterm-vt220",
+      "vt100",
+      "vt102",
+      "vt220",
+      "vt52",
+      "linux",
+      "screen",
+      "screen-256color",
+      "tmux",
+      "tmux-256color",
+      "rxvt",
+      "rxvt-unicode",
+      "rxvt-unicode-256color",
+      "Eterm",
+      "ansi",
+      "pcansi",
+      "cons25",
+      "cygwin",
+      "mach",
+      "mach-color",
+      "hurd",
+      "sun",
+      "wsvt25",
+      "putty",
+      "putty-256color",
+      "konsole",
+      "gnome-256color",
+      "st-256color",
+      "alacritty",
+      "kitty",
+      "foot",
+      "adm3a",
+      "wy50",
+      "tvi950",
+      "hp2621",
+      "ibm3151",
+      "dumb",
+  };
+  struct OneParameter {
+    const char* name;
+    std::string TerminalStrings::*member;
+    int last;
+  } oneParameter[] = {
+      {"hpa", &TerminalStrings::columnAddress, 299}, {"vpa", &TerminalStrings::rowAddress, 299},
+      {"cub", &TerminalStrings::parmLeft, 300},      {"cuf", &TerminalStrings::parmRight, 300},
+      {"cuu", &TerminalStrings::parmUp, 300},        {"cud", &TerminalStrings::parmDown, 300},
+      {"setaf", &TerminalStrings::foreground, 255},  {"setab", &TerminalStrings::background, 255},
+  };
+  std::vector<std::string> checked;
+  for (const char* term : terms) {
+    const Description description(term);
+    if (!description.loaded()) continue;
+    checked.emplace_back(term);
+    const TerminalStrings strings = readTerminalStrings();
+    for (int row = 0; row < 60; ++row) {
+      for (int column = 0; column < 200; ++column) {
+        ASSERT_EQ(expandCapability(strings.cursorAddress, row, column),
+                  tparmExpansion(strings.cursorAddress, row, column))
+            << term << " cup " << row << ", " << column;
+      }
+    }
+    for (const OneParameter& p : oneParameter) {
+      const std::string& capability = strings.*p.member;
+      for (int n = 0; n <= p.last; ++n) {
+        ASSERT_EQ(expandCapability(capability, n), tparmExpansion(capability, n, 0))
+            << term << " " << p.name << " " << n;
+      }
+    }
+  }
+  if (checked.empty()) GTEST_SKIP() << "no terminfo entry of the list is installed";
+  std::string names;
+  for (const std::string& name : checked) names += " " + name;
+  std::cout << checked.size() << " terminal descriptions checked:" << names << "\n";
+}
+
+}  // namespace
+}  // namespace dorvanex
