@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "game/game.hpp"
 #include "tests/game/scenario.hpp"
@@ -150,14 +153,25 @@ TEST(GameScenario, AnEqualScoreIsNoNewHighScore) {
   const auto before = scenario.readFile();
   Driver driver(scenario.platform, TICK_PAUSE);
   driver.when(15, MENU_ROW_15, "2\rdd").when(15, MENU_ROW_15, "7\r");
+  // Rows 15-18 are blank during play and hold only the menu's prompt at the
+  // menu; the end's lines are cleared away by the menu before anything
+  // waits. Whatever else a wait shows there is an end that waited.
+  std::set<std::string> endRowsSeen;
+  driver.everyWait([&endRowsSeen](MemoryPlatform& p) {
+    for (int r = 15; r <= 18; ++r) {
+      const std::string row = rowText(p.frame(), r);
+      if (!row.empty() && !(r == 15 && row.starts_with(MENU_ROW_15))) endRowsSeen.insert(row);
+    }
+  });
 
   const EndResult result = scenario.run();
 
   EXPECT_EQ(result.mark, EndMark::none);
   EXPECT_TRUE(driver.scriptDone());
+  EXPECT_EQ(driver.ticks(), 2);
   EXPECT_EQ(scenario.readFile(), before);
-  // No initials prompt was ever shown.
-  for (const Frame& f : driver.frames()) EXPECT_EQ(rowText(f, 18), "");
+  // No "NEW HIGHSCORE", no initials prompt, no key wait.
+  EXPECT_EQ(endRowsSeen, std::set<std::string>{});
 }
 
 TEST(GameScenario, CaughtGameScoresEatenDotsAndCanSetAHighScore) {
