@@ -29,8 +29,11 @@ TEST(Single, RoundToIntegerTiesToEven) {
 TEST(Single, ArithmeticRoundsOnceAndFailsBeyondTheRange) {
   EXPECT_EQ(subtract(Single(106), Single(0)), Single(106));
   EXPECT_EQ(multiply(Single(106), Single(25)), Single(2650));
-  EXPECT_EQ(add(Single(0.1f), Single(0.2f)).value(), 0.1f + 0.2f);
-  EXPECT_EQ(divide(Single(1), Single(3)).value(), 1.0f / 3.0f);
+  // The singles nearest 0.1 and 0.2 add up to the single nearest 0.3
+  // (0x1.333334p-2); one divided by three is 0x1.555556p-2.
+  EXPECT_EQ(add(Single(0.1f), Single(0.2f)).value(), 0x1.333334p-2f);
+  EXPECT_EQ(divide(Single(1), Single(3)).value(), 0x1.555556p-2f);
+  EXPECT_EQ(subtract(Single(0.75f), Single(0.25f)).value(), 0.5f);
   EXPECT_EQ(Single(-0.0f), Single(0.0f));
   EXPECT_LT(Single(-1), Single(0));
 
@@ -42,22 +45,51 @@ TEST(Single, ArithmeticRoundsOnceAndFailsBeyondTheRange) {
   EXPECT_EQ(failureOf([] { add(Single(FLT_MAX), Single(0)); }), 0);
 }
 
-TEST(Random, FirstTenStatesFromTheStartState) {
-  const std::uint32_t states[] = {11837123, 8949370, 9722709,  4858052,  5065847,
-                                  12997982, 235177,  12762824, 13664875, 11895682};
+TEST(Random, FirstTenStatesAndResultsFromTheStartState) {
+  struct Draw {
+    std::uint32_t state;
+    float exact;   // the state over 2^24, written in hexadecimal
+    double shown;  // the result to 7 significant digits
+  } draws[] = {
+      {11837123, 0xB49EC3p-24f, 0.7055475}, {8949370, 0x888E7Ap-24f, 0.533424},
+      {9722709, 0x945B55p-24f, 0.5795186},  {4858052, 0x4A20C4p-24f, 0.2895625},
+      {5065847, 0x4D4C77p-24f, 0.301948},   {12997982, 0xC6555Ep-24f, 0.7747401},
+      {235177, 0x0396A9p-24f, 0.01401764},  {12762824, 0xC2BEC8p-24f, 0.7607236},
+      {13664875, 0xD0826Bp-24f, 0.81449},   {11895682, 0xB58382p-24f, 0.7090379},
+  };
   RandomGenerator generator;
-  for (std::uint32_t expected : states) {
-    const Single value = generator.nextRandom();
-    EXPECT_EQ(generator.state(), expected);
-    EXPECT_EQ(value.value(), static_cast<float>(std::ldexp(static_cast<double>(expected), -24)));
+  EXPECT_EQ(generator.state(), 327680u);
+  for (const Draw& d : draws) {
+    const float value = generator.nextRandom().value();
+    EXPECT_EQ(generator.state(), d.state);
+    EXPECT_EQ(value, d.exact) << d.state;
+    // Within half a unit of the seventh significant digit.
+    const double halfUnit = 0.5 * std::pow(10.0, std::floor(std::log10(d.shown)) - 6);
+    EXPECT_NEAR(value, d.shown, halfUnit) << d.state;
   }
 }
 
-TEST(Random, ADrawBelowOneTenthIsAStateOfAtMost1677721) {
-  // The comparison with the single nearest 0.1 decides exactly on the state.
+TEST(Random, ADrawBelowOneTenthIsAStateOfAtMost1677721AndThePeriodIsTwoToTheTwentyFourth) {
+  // The comparison with the single nearest 0.1 decides exactly on the
+  // state: states 1677721 and 1677722 are draws 12753335 and 16079138 of
+  // the sequence, which comes back to the start state at draw 2^24 and
+  // not before.
   const Single tenth(0.1f);
-  EXPECT_LT(Single(std::ldexp(1677721.0f, -24)), tenth);
-  EXPECT_FALSE(Single(std::ldexp(1677722.0f, -24)) < tenth);
+  RandomGenerator generator;
+  std::uint32_t backAtStart = 0;
+  for (std::uint32_t draw = 1; draw <= (1u << 24); ++draw) {
+    const Single value = generator.nextRandom();
+    if (draw == 12753335) {
+      EXPECT_EQ(generator.state(), 1677721u);
+      EXPECT_LT(value, tenth);
+    }
+    if (draw == 16079138) {
+      EXPECT_EQ(generator.state(), 1677722u);
+      EXPECT_FALSE(value < tenth);
+    }
+    if (generator.state() == 327680u && backAtStart == 0) backAtStart = draw;
+  }
+  EXPECT_EQ(backAtStart, 1u << 24);
 }
 
 }  // namespace

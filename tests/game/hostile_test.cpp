@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -18,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "console/line_conversion.hpp"
 #include "game/game.hpp"
 #include "platform/terminal/terminal_platform.hpp"
 #include "tests/game/scenario.hpp"
@@ -114,12 +114,17 @@ TEST(HostileBytes, EveryTypedByteOfTheInitialsIsStoredAndShownAsAGlyph) {
     for (int b = first; b < first + 5 && b < 256; ++b) {
       if (b != 253) run.push_back(static_cast<char>(b));  // 253 is a key that gives nothing
     }
-    const std::string line = run.find('"') == std::string::npos ? "\"" + run + "\"" : run;
-    const LineConversion<Text> typed = lineToText(Text(line));
-    ASSERT_TRUE(typed.accepted()) << first;
-    MapRecord expected = wonAtOnce();
-    expected.highScore = 106;
-    assignFixedText(expected.highScoreInitials, *typed.value);
+    // Between quotation marks a run is taken as it stands. The one run
+    // that holds a quotation mark, blank ! " # $, is typed bare, and a bare
+    // line loses its leading blank.
+    const bool bare = run.find('"') != std::string::npos;
+    const std::string line = bare ? run : "\"" + run + "\"";
+    std::string initials = bare ? "!\"#$" : run;
+    initials.resize(5, ' ');
+    Bytes expected = bytesOf(wonAtOnce());
+    expected[38] = 106;  // choice 1, won
+    expected[39] = 0;
+    std::copy(initials.begin(), initials.end(), expected.begin() + 40);
 
     Scenario scenario;
     scenario.writeMap(wonAtOnce());
@@ -132,7 +137,7 @@ TEST(HostileBytes, EveryTypedByteOfTheInitialsIsStoredAndShownAsAGlyph) {
 
     EXPECT_EQ(terminal.problem(), std::nullopt) << first << ": " << terminal.problem().value_or("");
     EXPECT_EQ(result.mark, EndMark::none) << first;
-    EXPECT_EQ(scenario.readFile(), bytesOf(expected)) << first;
+    EXPECT_EQ(scenario.readFile(), expected) << first;
     EXPECT_EQ(scenario.platform.bellCount(), static_cast<int>(controls.size())) << first;
   }
 }

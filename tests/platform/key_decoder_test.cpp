@@ -12,6 +12,17 @@
 namespace dorvanex::testing {
 namespace {
 
+// A case's steps complete every key it starts, so that its bytes mean the
+// same wherever they stop: nothing is held at the end, however the bytes
+// were fed.
+void expectNothingHeld(KeyDecoder& decoder, const std::string& name) {
+  EXPECT_FALSE(decoder.waiting()) << name << ": held past the last step";
+  Events rest;
+  decoder.timeOut(rest);
+  EXPECT_EQ(describe(rest), "") << name << ": keys held past the last step";
+  EXPECT_FALSE(decoder.waiting()) << name;
+}
+
 void runCase(const KeyCase& c, const std::vector<KeyString>& table = {}) {
   KeyDecoder decoder(table);
   for (const KeyStep& step : c.steps) {
@@ -24,13 +35,7 @@ void runCase(const KeyCase& c, const std::vector<KeyString>& table = {}) {
     EXPECT_EQ(describe(out), describe(step.expected))
         << c.name << ", after step " << step.input.size() << " bytes";
   }
-  // A case's steps complete every key it starts, so that its bytes mean
-  // the same wherever they stop: nothing is held at the end.
-  EXPECT_FALSE(decoder.waiting()) << c.name << ": held past the last step";
-  Events rest;
-  decoder.timeOut(rest);
-  EXPECT_EQ(describe(rest), "") << c.name << ": keys held past the last step";
-  EXPECT_FALSE(decoder.waiting()) << c.name;
+  expectNothingHeld(decoder, c.name);
 }
 
 // The same input fed one byte at a time, all within the escape delay,
@@ -48,6 +53,7 @@ void runByteByByte(const KeyCase& c, const std::vector<KeyString>& table = {}) {
     }
   }
   EXPECT_EQ(describe(all), describe(expected)) << c.name << ", byte by byte";
+  expectNothingHeld(decoder, std::string(c.name) + ", byte by byte");
 }
 
 TEST(KeyDecoder, Table) {
