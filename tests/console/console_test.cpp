@@ -81,6 +81,7 @@ TEST_F(ConsoleTest, StatementCheckWithNothingPendingChangesNothing) {
   EXPECT_TRUE(platform.inputPending());  // the check reads no input
   EXPECT_EQ(console.pollKey(), Text("a"));
   EXPECT_EQ(console.pollKey(), Text("b"));
+  EXPECT_EQ(console.pollKey(), Text());
 }
 
 TEST_F(ConsoleTest, ABreakEndsTheProgramWithBreakAtTheCursor) {
@@ -121,15 +122,18 @@ TEST_F(ConsoleTest, ABreakDuringATimedPauseEndsTheProgramThen) {
 
 TEST_F(ConsoleTest, APauseHoldsUntilAnOrdinaryKeyWhichItConsumes) {
   screen().printText("frozen", false);
+  platform.type("z");  // typed before the pause key: an ordinary key
   platform.pressPause();
   platform.pressAt(seconds(1), INSERT);
   platform.pressAt(seconds(2), InputEvent::charKey('a'));
   platform.pressAt(seconds(2), InputEvent::charKey('b'));
+  platform.pressAt(seconds(3), InputEvent::charKey('c'));
   std::vector<std::string> shown;
   platform.onWait([&](MemoryPlatform& p) { shown.push_back(rowText(p.frame(), 1)); });
   const Frame before = screen().frame();
 
-  console.keyboard().drain();
+  EXPECT_EQ(console.pollKey(), Text("z"));
+  EXPECT_EQ(console.keyboard().queued(), 0u) << "the pause key is not a key";
   console.statementCheck();
 
   EXPECT_EQ(platform.now(), seconds(2)) << "Insert does not end the pause";
@@ -139,22 +143,31 @@ TEST_F(ConsoleTest, APauseHoldsUntilAnOrdinaryKeyWhichItConsumes) {
   // Neither Insert nor the "a" that ended the pause reached the queue.
   EXPECT_EQ(console.pollKey(), Text("b"));
   EXPECT_EQ(console.pollKey(), Text());
+  // Keys are queued again: one that comes during a timed pause waits.
+  console.pauseFor(seconds(2));
+  EXPECT_EQ(console.pollKey(), Text("c"));
+  EXPECT_EQ(console.pollKey(), Text());
 }
 
 TEST_F(ConsoleTest, ABreakDuringAPauseOnlyEndsThePauseAndASecondOneEnds) {
   platform.pressPause();
   platform.pressAt(seconds(1), InputEvent::of(InputEvent::Kind::breakKey));
+  platform.pressAt(seconds(1), InputEvent::charKey('b'));
   platform.pressAt(seconds(2), InputEvent::of(InputEvent::Kind::breakKey));
   Instant resumedAt{}, endedAt{};
+  Text afterResume;
   ends.addFileRoutine([&] { endedAt = platform.now(); });
   const EndResult result = run([&] {
     console.keyboard().drain();
     console.statementCheck();
     resumedAt = platform.now();
+    // The break that ended the pause is no key; the key behind it is.
+    afterResume = console.pollKey();
     screen().printText("go on", false);
     console.pauseFor(seconds(5));
   });
   EXPECT_EQ(resumedAt, seconds(1));
+  EXPECT_EQ(afterResume, Text("b"));
   EXPECT_EQ(endedAt, seconds(2));
   EXPECT_EQ(result.mark, EndMark::breakKey);
   EXPECT_EQ(rowText(screen().frame(), 1), "go on*Break*");

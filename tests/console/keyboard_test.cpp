@@ -1,3 +1,6 @@
+// The keyboard layer as pollKey shows it: the text of each kind of key, and
+// the queue that keeps every key in order and never waits. The break and
+// pause keys are the statement check's, tested with the console.
 #include "console/keyboard.hpp"
 
 #include <gtest/gtest.h>
@@ -7,7 +10,6 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "core/program_end.hpp"
 #include "platform/memory_platform.hpp"
 #include "platform/pc_keys.hpp"
 
@@ -87,51 +89,6 @@ TEST_F(KeyboardTest, ABurstOfKeysIsKeptInOrder) {
   for (int i = 0; i < 1000; ++i) polled += console.pollKey().str();
   EXPECT_EQ(polled, burst);
   EXPECT_EQ(console.pollKey(), Text());
-}
-
-TEST_F(KeyboardTest, PauseHoldsUntilAnOrdinaryKeyWhichIsConsumed) {
-  // Insert does not end a pause; the x does, and neither reaches the queue.
-  platform.type("a");
-  platform.pressPause();
-  platform.pressAt(seconds(1), InputEvent::extendedKey(pc::INSERT, false));
-  platform.pressAt(seconds(2), InputEvent::charKey('x'));
-  platform.pressAt(seconds(3), InputEvent::charKey('b'));
-
-  EXPECT_EQ(console.pollKey(), Text("a"));
-  EXPECT_EQ(console.keyboard().queued(), 0u);  // the pause key is not a key
-  console.statementCheck();
-  EXPECT_EQ(platform.now(), seconds(2));
-  EXPECT_EQ(console.pollKey(), Text());
-  console.pauseFor(seconds(2));
-  EXPECT_EQ(poll(2), (std::vector<Text>{"b", ""}));
-}
-
-TEST_F(KeyboardTest, BreakDuringAPauseOnlyEndsThePause) {
-  platform.pressPause();
-  platform.pressAt(seconds(1), InputEvent::of(InputEvent::Kind::breakKey));
-  platform.pressAt(seconds(2), InputEvent::charKey('b'));
-  console.pollKey();
-  console.statementCheck();  // returns: the break ended the pause
-  EXPECT_EQ(platform.now(), seconds(1));
-  console.pauseFor(seconds(5));
-  EXPECT_EQ(console.pollKey(), Text("b"));
-
-  platform.pressBreak();
-  console.pollKey();
-  EXPECT_EQ(console.keyboard().queued(), 0u);  // the break key is not a key
-  try {
-    console.statementCheck();
-    FAIL() << "a break outside a pause must end the program";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.mark, EndMark::breakKey);
-  }
-}
-
-TEST_F(KeyboardTest, StatementCheckWithNothingPendingChangesNothing) {
-  platform.type("ab");
-  console.statementCheck();
-  EXPECT_EQ(platform.waitCount(), 0);
-  EXPECT_EQ(poll(3), (std::vector<Text>{"a", "b", ""}));
 }
 
 }  // namespace
