@@ -211,7 +211,10 @@ MapRecordBytes goodBytes() {
   return encodeMapRecord(*parsed.record);
 }
 
-TEST(MapTool, CheckReportsEachProblemThatWouldSpoilAGame) {
+// Each problem that would spoil a game, alone or several at once: check
+// lists all of them, in the order the maze and the fields come, and then
+// what it warns of.
+TEST(MapTool, CheckReportsEveryProblemThatWouldSpoilAGame) {
   const auto set = [](MapRecordBytes& b, std::size_t at, std::int16_t v) {
     b[at] = static_cast<std::uint8_t>(v & 0xFF);
     b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
@@ -223,89 +226,86 @@ TEST(MapTool, CheckReportsEachProblemThatWouldSpoilAGame) {
   struct Case {
     const char* what;
     std::function<void(MapRecordBytes&)> spoil;
-    const char* problem;
-    const char* warning = "";  // what check also warns of
+    std::vector<std::string> problems;
+    std::vector<std::string> warnings = {};
   } cases[] = {
-      {"gap on top", [&](auto& b) { b[cell(1, 5)] = ' '; },
-       "the border is not closed: 1 border cell is not a wall, at row 1, column 5"},
-      {"gaps at the sides", [&](auto& b) { b[cell(4, 30)] = ' ', b[cell(7, 1)] = 0; },
-       "2 border cells are not walls, the first at row 4, column 30"},
-      {"player outside", [&](auto& b) { set(b, 0, 0), set(b, 2, 0); },
-       "the player's start (row 0, column 0) is outside the maze"},
-      {"player right of the maze", [&](auto& b) { set(b, 2, 31); },
-       "the player's start (row 2, column 31) is outside the maze"},
-      {"chaser below", [&](auto& b) { set(b, 4, 11); }, "the chaser's start (row 11, column 29) is outside"},
-      {"chaser on a wall", [&](auto& b) { set(b, 4, 3), set(b, 6, 3); },
-       "the chaser's start (row 3, column 3) is on a wall"},
-      {"one cell", [&](auto& b) { set(b, 4, 2), set(b, 6, 2); },
-       "the player and the chaser start on the same cell (row 2, column 2)"},
-      {"too few dots counted", [&](auto& b) { set(b, 45, 106); },
-       "the dot count is 106 but the maze has 107 dots: a game is won with dots still to eat"},
-      {"dot walled in", [&](auto& b) { b[cell(6, 2)] = '#', b[cell(8, 2)] = '#', set(b, 45, 105); },
-       "1 dot cannot be reached from the player's start, the first at row 7, column 2",
-       "the dot count is 105, less than 106: a caught game also scores the 1 dot it never ate, since scores "
-       "count from 106"},
-      {"odd name byte", [&](auto& b) { b[8 + 2] = 0x1B; },
-       "the name holds 1 byte that no key can type, the first 0x1B at position 3"},
-      {"odd initials", [&](auto& b) { b[40 + 4] = 0xFF, b[40] = 0x7F; },
-       "the initials hold 2 bytes that no key can type, the first 0x7F at position 1"},
+      {"gap on top",
+       [&](auto& b) { b[cell(1, 5)] = ' '; },
+       {"the border is not closed: 1 border cell is not a wall, at row 1, column 5"}},
+      {"gaps at the sides",
+       [&](auto& b) { b[cell(4, 30)] = ' ', b[cell(7, 1)] = 0; },
+       {"the border is not closed: 2 border cells are not walls, the first at row 4, column 30"}},
+      {"player outside",
+       [&](auto& b) { set(b, 0, 0), set(b, 2, 0); },
+       {"the player's start (row 0, column 0) is outside the maze"}},
+      {"player right of the maze",
+       [&](auto& b) { set(b, 2, 31); },
+       {"the player's start (row 2, column 31) is outside the maze"}},
+      {"chaser below",
+       [&](auto& b) { set(b, 4, 11); },
+       {"the chaser's start (row 11, column 29) is outside the maze"}},
+      {"chaser on a wall",
+       [&](auto& b) { set(b, 4, 3), set(b, 6, 3); },
+       {"the chaser's start (row 3, column 3) is on a wall"}},
+      {"one cell",
+       [&](auto& b) { set(b, 4, 2), set(b, 6, 2); },
+       {"the player and the chaser start on the same cell (row 2, column 2): every game is lost at once"}},
+      {"too few dots counted",
+       [&](auto& b) { set(b, 45, 106); },
+       {"the dot count is 106 but the maze has 107 dots: a game is won with dots still to eat"}},
+      {"dot walled in",
+       [&](auto& b) { b[cell(6, 2)] = '#', b[cell(8, 2)] = '#', set(b, 45, 105); },
+       {"1 dot cannot be reached from the player's start, the first at row 7, column 2"},
+       {"the dot count is 105, less than 106: a caught game also scores the 1 dot it never ate, since scores "
+        "count from 106"}},
+      {"odd name byte",
+       [&](auto& b) { b[8 + 2] = 0x1B; },
+       {"the name holds 1 byte that no key can type, the first 0x1B at position 3"}},
+      {"odd initials",
+       [&](auto& b) { b[40 + 4] = 0xFF, b[40] = 0x7F; },
+       {"the initials hold 2 bytes that no key can type, the first 0x7F at position 1"}},
       // The game stores a typed é as 0x82: every byte from 32 to 254 but
       // 127 is one a key can type.
       {"typed initials and a control byte",
        [&](auto& b) {
          put(b, 40, {0x82, 0xFE, 0xFD, 0x01, 0x20});
        },
-       "the initials hold 1 byte that no key can type, the first 0x01 at position 4"},
+       {"the initials hold 1 byte that no key can type, the first 0x01 at position 4"}},
       {"a name at the edges of what keys type",
        [&](auto& b) {
          put(b, 8, {0x20, 0x7E, 0x80, 0xFE, 0x1F});
        },
-       "the name holds 1 byte that no key can type, the first 0x1F at position 5"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MapFile file{goodBytes(), 347};
-    c.spoil(file.bytes);
-    const std::vector<std::string> problems = mapProblems(file);
-    ASSERT_EQ(problems.size(), 1u) << "one problem, and only that: " << ::testing::PrintToString(problems);
-    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
-
-    TempFolder folder;
-    folder.writeFile("spoilt.map", Bytes(file.bytes.begin(), file.bytes.end()));
-    const std::string path = folder.path() + "/spoilt.map";
-    const ToolRun checked = tool({"check", path});
-    EXPECT_EQ(checked.status, 1);
-    const std::string warned = std::string(c.warning).empty() ? "" : path + ": warning: " + c.warning + "\n";
-    EXPECT_EQ(checked.out, path + ": " + problems[0] + "\n" + warned);
-  }
-}
-
-// Several problems at once: all of them, in the order the maze and the
-// fields come.
-TEST(MapTool, CheckListsEveryProblemInItsOrder) {
-  const auto cell = [](int row, int col) { return static_cast<std::size_t>(47 + 30 * (row - 1) + col - 1); };
-  struct Case {
-    const char* what;
-    std::function<void(MapRecordBytes&)> spoil;
-    std::vector<std::string> problems;
-  } cases[] = {
-      {"player on a wall",
+       {"the name holds 1 byte that no key can type, the first 0x1F at position 5"}},
+      {"player on a wall, and more",
        [&](auto& b) { b[cell(1, 5)] = ' ', b[0] = 3, b[2] = 3, b[45] = 5, b[10] = 0x1B; },
        {"the border is not closed: 1 border cell is not a wall, at row 1, column 5",
         "the player's start (row 3, column 3) is on a wall",
         "the dot count is 5 but the maze has 107 dots: a game is won with dots still to eat",
-        "the name holds 1 byte that no key can type, the first 0x1B at position 3"}},
-      {"player standing",
+        "the name holds 1 byte that no key can type, the first 0x1B at position 3"},
+       {"the dot count is 5, less than 106: a caught game also scores the 101 dots it never ate, "
+        "since scores count from 106"}},
+      {"the player standing, and more",
        [&](auto& b) { b[cell(6, 2)] = '#', b[cell(8, 2)] = '#', b[4] = 12, b[40] = 0x7F; },
        {"the chaser's start (row 12, column 29) is outside the maze",
         "1 dot cannot be reached from the player's start, the first at row 7, column 2",
-        "the initials hold 1 byte that no key can type, the first 0x7F at position 1"}},
+        "the initials hold 1 byte that no key can type, the first 0x7F at position 1"},
+       {"the dot count is 107 but the maze has 105 dots: no game can be won, every game ends in a catch"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MapFile file{goodBytes(), 347};
     c.spoil(file.bytes);
     EXPECT_EQ(mapProblems(file), c.problems);
+
+    TempFolder folder;
+    folder.writeFile("spoilt.map", Bytes(file.bytes.begin(), file.bytes.end()));
+    const std::string path = folder.path() + "/spoilt.map";
+    const ToolRun checked = tool({"check", path});
+    EXPECT_EQ(checked.status, 1);
+    std::string out;
+    for (const std::string& problem : c.problems) out += path + ": " + problem + "\n";
+    for (const std::string& warning : c.warnings) out += path + ": warning: " + warning + "\n";
+    EXPECT_EQ(checked.out, out);
   }
 }
 
@@ -432,27 +432,9 @@ TEST(MapTool, CommandLine) {
   }
 }
 
-TEST(MapTool, SampleMazeIsAGoodMapOf106Dots) {
-  TempFolder folder;
-  const std::string map = folder.path() + "/mapone.map";
-  const ToolRun built = tool({"build", std::string(DORVANEX_MAPS_DIR) + "/mapone.txt", "-o", map});
-  ASSERT_EQ(built.status, 0) << built.err;
-  EXPECT_EQ(built.err, "");
-  const ToolRun checked = tool({"check", map});
-  EXPECT_EQ(checked.status, 0) << checked.out;
-
-  const Bytes bytes = *folder.readFile("mapone.map");
-  ASSERT_EQ(bytes.size(), 347u);
-  const MapRecord record = decodeMapRecord(std::span<const std::uint8_t, 347>(bytes.data(), 347));
-  EXPECT_EQ(record.dotCount, 106);
-  EXPECT_NE(readFixedText(record.mapName), Text(30, ' '));
-  const int apart = std::abs(record.playerStartRow - record.chaserStartRow) +
-                    std::abs(record.playerStartCol - record.chaserStartCol);
-  EXPECT_GE(apart, 20) << "start cells far apart";
-}
-
 // Every source in maps/ is a map to play: it builds without a warning,
-// passes check, is 10 x 30 with 106 dots, and has a name of its own.
+// passes check, is 10 x 30 with 106 dots, and has a name of its own;
+// mapone among them.
 TEST(MapTool, EverySampleMapIsAGoodMapOf106Dots) {
   TempFolder folder;
   std::vector<std::filesystem::path> sources;
@@ -484,6 +466,12 @@ TEST(MapTool, EverySampleMapIsAGoodMapOf106Dots) {
     const Text name = readFixedText(record.mapName);
     EXPECT_NE(name, Text(30, ' '));
     EXPECT_TRUE(names.insert(name.str()).second) << "a name of its own";
+    if (source.filename() == "mapone.txt") {
+      // The map the game plays first gives the player room to start.
+      const int apart = std::abs(record.playerStartRow - record.chaserStartRow) +
+                        std::abs(record.playerStartCol - record.chaserStartCol);
+      EXPECT_GE(apart, 20) << "start cells far apart";
+    }
   }
 }
 
