@@ -10,9 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/time_bound.hpp"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
+
+// An input that runs longer is a loop that never ends, as the fuzzer's own
+// timeout would call it: the replay fails with the input's name.
+constexpr unsigned INPUT_SECONDS = 20;
 
 int replayFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -21,7 +27,9 @@ int replayFile(const std::filesystem::path& path) {
     return 1;
   }
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  dorvanex::testing::startTimeBound(INPUT_SECONDS, path.string());
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  dorvanex::testing::stopTimeBound();
   return 0;
 }
 

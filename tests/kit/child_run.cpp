@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX kill
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,11 +68,16 @@ void writeAll(int fd, std::string_view bytes) {
 
 // Both ends of a new process: in its own group, so that a kill reaches
 // whatever it started too. Both set it, so neither has to wait for the other.
+// A test that is itself ended (by its own time bound, or by ctest's) takes
+// the child with it: a child that never ends would outlive it otherwise.
 pid_t forkInOwnGroup() {
+  const pid_t parent = ::getpid();
   const pid_t child = ::fork();
   if (child < 0) fail("cannot start a child process");
   if (child == 0) {
     ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);  // the test ended before the line above
   } else {
     ::setpgid(child, child);
   }

@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "tests/kit/child_run.hpp"
 #include "tests/kit/temp_folder.hpp"
@@ -17,10 +20,14 @@ UnprivilegedRun runUnprivileged(const std::function<std::string()>& body, mode_t
 
   // A leading "!" is a reason not to have run the body.
   const ChildRun run = runInChild([&]() -> std::string {
+    const pid_t parent = ::getppid();
     if (::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(UNPRIVILEGED_ID) != 0 || ::setuid(UNPRIVILEGED_ID) != 0)) {
       return "!could not become an unprivileged user";
     }
+    // The new identity drops the bond that ends this child with the test.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
     if (const int probe = ::openat(probeFolder.fd(), "probe", O_RDONLY | O_CLOEXEC); probe >= 0) {
       return "!file modes refuse nothing to this user";
     }
