@@ -169,6 +169,7 @@ TEST(PlayRules, TheChaserCrossesDotsAndLeavesThem) {
   game.run();
   // Tick 3 draws the chaser on the first dot; tick 5 on the third, with the
   // two it crossed back behind it.
+  ASSERT_GE(game.driver.ticks(), 5);
   EXPECT_EQ(game.driver.chasers()[2], (Position{7, 2}));
   const Frame& tick5 = game.driver.frames()[4];
   EXPECT_EQ(rowText(tick5, 5).substr(0, 2), "#G");
@@ -218,6 +219,7 @@ TEST(PlayRules, PositionsLeavingTheMazeEndAsTheServicesSay) {
     ASSERT_EQ(result.failures.size(), 1u) << c.name;
     EXPECT_EQ(result.failures[0].number, c.failure) << c.name;
     EXPECT_EQ(result.failures[0].section, 2) << c.name;
+    ASSERT_FALSE(game.driver.players().empty()) << c.name;
     EXPECT_EQ(game.driver.players().back(), c.lastPlayer) << c.name;
   }
 }
@@ -243,7 +245,7 @@ TEST(PlayRules, ThePlayerWalksTheBareScreenUntilColumnEightyOneFails) {
   const EndResult& result = game.run();
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_EQ(result.failures[0].number, ILLEGAL_FUNCTION_CALL);
-  EXPECT_EQ(game.driver.ticks(), 52);
+  ASSERT_EQ(game.driver.ticks(), 52);
   // Each redraw covers columns 1-30 only: the letters drawn right of the
   // maze are never erased (tick 5 draws the player at column 33).
   EXPECT_EQ(rowText(game.driver.frames()[4], 2).substr(29), " CCC");
