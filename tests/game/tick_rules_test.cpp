@@ -197,6 +197,35 @@ TEST(TickRules, KeysOneATickAndAKeyDuringEveryPause) {
   EXPECT_EQ(game.driver.players(), expected);
 }
 
+TEST(TickRules, TheMovesComeAfterThePause) {
+  // A gap in the bottom wall: the second s steps the player to row 11, and
+  // the cell lookup there fails at once. That step is tick 2's, after its
+  // pause: a break during that pause ends the game first, and without one
+  // the failure comes after the pause, which the driver has seen.
+  MapSpec spec = board({9, 2}, {2, 29});
+  spec.rows[9][1] = ' ';
+  struct Case {
+    const char* rule;
+    int breakAt;
+    EndMark mark;
+    std::vector<FailureNumber> failures;
+  } cases[] = {
+      {"a break during the pause comes first", 2, EndMark::breakKey, {}},
+      {"without one the step fails after the pause", 3, EndMark::failure, {SUBSCRIPT_OUT_OF_RANGE}},
+  };
+  for (const Case& c : cases) {
+    PlayRun game(spec, "8\r", keys("ss"), c.breakAt);
+    game.run();
+    EXPECT_EQ(game.result.mark, c.mark) << c.rule;
+    std::vector<FailureNumber> failures;
+    for (const ReportedFailure& f : game.result.failures) failures.push_back(f.number);
+    EXPECT_EQ(failures, c.failures) << c.rule;
+    EXPECT_EQ(game.driver.ticks(), 2) << c.rule;
+    EXPECT_EQ(game.driver.players(), (std::vector<std::optional<Position>>{Position{9, 2}, Position{10, 2}}))
+        << c.rule;
+  }
+}
+
 TEST(TickRules, TheEndTestsComeBeforeThePoll) {
   // The move that ends the game is tick 1's; the 7 behind it is still
   // queued when tick 2's draw is followed by the end test, so the menu reads
