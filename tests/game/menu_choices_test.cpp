@@ -3,6 +3,11 @@
 // generator running on from game to game.
 #include <gtest/gtest.h>
 
+#include "console/console.hpp"
+#include "core/program_end.hpp"
+#include "core/random.hpp"
+#include "game/session.hpp"
+#include "storage/record_file.hpp"
 #include "tests/game/play_run.hpp"
 
 namespace dorvanex::testing {
@@ -169,6 +174,97 @@ TEST(MenuChoices, TheSecondGameGoesOnWithTheGeneratorAndTheLastValidChoice) {
     // The first game ate the dot; the second has it back.
     EXPECT_EQ(games[1].dotAtStart, '.') << name;
   }
+}
+
+// The game's steps on their own, on a map of the test's, for cases that lie
+// too deep in the generator's sequence for a whole run to reach.
+struct GameSteps {
+  explicit GameSteps(const MapSpec& spec) {
+    const MapRecordBytes bytes = encodeMapRecord(buildMap(spec));
+    folder.writeFile(MAP_FILE_NAME, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    game.startUp();
+  }
+  void place(Position player, Position chaser) {
+    session.playerRow = Single::fromInteger(static_cast<std::int16_t>(player.row));
+    session.playerCol = Single::fromInteger(static_cast<std::int16_t>(player.column));
+    session.chaserRow = Single::fromInteger(static_cast<std::int16_t>(chaser.row));
+    session.chaserCol = Single::fromInteger(static_cast<std::int16_t>(chaser.column));
+  }
+  Position chaser() const { return {roundToInteger(session.chaserRow), roundToInteger(session.chaserCol)}; }
+
+  TempFolder folder{"dorvanex-steps"};
+  MemoryPlatform platform;
+  Console console{platform};
+  PosixFileSystem fileSystem{folder.fd()};
+  RecordFiles files{fileSystem};
+  ProgramEnds ends{console};
+  RandomGenerator random;
+  GameSession session;
+  Game game{console, files, ends, random, session};
+};
+
+TEST(MenuChoices, EachMoveChanceToTheLastBitAndADrawMustBeBelowIt) {
+  // A step needs a draw strictly below the chance the menu set. Deep in
+  // the sequence lie the draws next to each chance: the one that equals it
+  // (state = chance x 2^24) takes no step, the one a 2^24th below it does;
+  // 0.1 is the single 0.100000001490116, between states 1677721 and
+  // 1677722. The cases come in the order of their draws, which one run of
+  // the sequence reaches one by one.
+  struct Case {
+    std::string line;
+    std::uint32_t draw;   // counted from the start state
+    std::uint32_t state;  // the state it makes
+    bool steps;
+  } cases[] = {
+      {"4", 2293760, 12582912, false},  // 0.75
+      {"3", 3141101, 8388607, true},    // 0.5 less 2^-24
+      {"9", 6488064, 0, false},         // no choice: chance 0, against the draw 0
+      {"4", 7335405, 12582911, true},   // 0.75 less 2^-24
+      {"2", 10682368, 4194304, false},  // 0.25
+      {"5", 11529709, 16777215, true},  // the highest draw, below 1
+      {"1", 12753335, 1677721, true},   // the highest state below 0.1
+      {"3", 14876672, 8388608, false},  // 0.5
+      {"2", 15724013, 4194303, true},   // 0.25 less 2^-24
+      {"1", 16079138, 1677722, false},  // the lowest state above 0.1
+  };
+  const Position player{3, 10};
+  const Position chaser{7, 10};
+  RandomGenerator sequence;
+  std::uint32_t drawn = 0;
+  for (const Case& c : cases) {
+    const std::string name = "choice " + c.line + " at draw " + std::to_string(c.draw);
+    while (drawn + 1 < c.draw) {
+      sequence.nextRandom();
+      ++drawn;
+    }
+    GameSteps steps(board(player, chaser));
+    steps.platform.type(c.line + "\r");
+    ASSERT_EQ(steps.game.mainMenu(), Game::Next::play) << name;
+    steps.random = sequence;
+    steps.place(player, chaser);
+    steps.game.moveChaser();
+    EXPECT_EQ(steps.random.state(), c.state) << name;
+    EXPECT_EQ(steps.chaser(), (c.steps ? Position{6, 10} : chaser)) << name;
+  }
+}
+
+TEST(MenuChoices, ATickThatEndsWithBothOnOneCellStillDraws) {
+  // Game 1 (choice 5): the player steps onto the chaser in tick 1, which
+  // draws value 1 though the chaser, level both ways, stays; tick 2 ends
+  // it as caught. Game 2 (choice 3) goes on with values 2 (0.533424), 3
+  // (0.5795186) and 4 (0.2895625): its chaser steps onto the player in its
+  // tick 3, and its tick 4 ends it. Neither score beats the stored 0.
+  Scenario scenario;
+  scenario.writeMap(board({4, 8}, {4, 9}));
+  Driver driver(scenario.platform, TICK_PAUSE);
+  driver.when(15, MENU_PROMPT, "5\rd").when(15, MENU_PROMPT, "3\r").when(15, MENU_PROMPT, "7\r");
+
+  const EndResult result = scenario.run();
+
+  EXPECT_EQ(result.mark, EndMark::none) << screenText(scenario.platform.frame());
+  EXPECT_TRUE(driver.scriptDone());
+  // The pauses of game 1's tick 1 and of game 2's ticks 1-3.
+  EXPECT_EQ(driver.ticks(), 4);
 }
 
 }  // namespace

@@ -99,12 +99,30 @@ TEST(PlayRules, CapitalsAndArrowKeysDoNotMoveThePlayer) {
 }
 
 TEST(PlayRules, QueuedKeysAreTakenOnePerTickInOrder) {
-  PlayRun game(openMaze(5, 10, 9, 29), "8\rdds", 6);
-  game.run();
-  const std::vector<std::optional<Position>> expected = {Position{5, 10}, Position{5, 11}, Position{5, 12},
-                                                         Position{6, 12}, Position{6, 12}};
-  ASSERT_GE(game.driver.players().size(), 5u);
-  EXPECT_EQ(std::vector(game.driver.players().begin(), game.driver.players().begin() + 5), expected);
+  // A key that gives nothing is taken like any other: its tick's poll
+  // yields the empty text, and the key behind it waits for the next tick.
+  struct Case {
+    const char* name;
+    std::vector<InputEvent> typed;
+    std::vector<std::optional<Position>> players;  // as ticks 1-5 draw them
+  } cases[] = {
+      {"three move keys",
+       keys("dds"),
+       {Position{5, 10}, Position{5, 11}, Position{5, 12}, Position{6, 12}, Position{6, 12}}},
+      {"a key that gives nothing between two",
+       {InputEvent::charKey('d'), InputEvent::silentKey(), InputEvent::charKey('d')},
+       {Position{5, 10}, Position{5, 11}, Position{5, 11}, Position{5, 12}, Position{5, 12}}},
+      {"code 253 first",
+       {InputEvent::charKey(253), InputEvent::charKey('s')},
+       {Position{5, 10}, Position{5, 10}, Position{6, 10}, Position{6, 10}, Position{6, 10}}},
+  };
+  for (const Case& c : cases) {
+    PlayRun game(openMaze(5, 10, 9, 29), "8\r", c.typed, 6);
+    game.run();
+    ASSERT_GE(game.driver.players().size(), 5u) << c.name;
+    EXPECT_EQ(std::vector(game.driver.players().begin(), game.driver.players().begin() + 5), c.players)
+        << c.name;
+  }
 }
 
 TEST(PlayRules, AKeyArrivingDuringAPauseIsTakenByTheNextTicksPoll) {

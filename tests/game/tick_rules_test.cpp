@@ -2,12 +2,7 @@
 // tick after a key, and the order of the tick's steps.
 #include <gtest/gtest.h>
 
-#include "console/console.hpp"
-#include "core/program_end.hpp"
-#include "core/random.hpp"
-#include "game/session.hpp"
 #include "platform/pc_keys.hpp"
-#include "storage/record_file.hpp"
 #include "tests/game/play_run.hpp"
 
 namespace dorvanex::testing {
@@ -243,70 +238,6 @@ TEST(TickRules, TheEndTestsComeBeforeThePoll) {
     EXPECT_EQ(game.result.mark, EndMark::none) << c.rule;
     EXPECT_EQ(game.driver.ticks(), 1) << c.rule;
     EXPECT_EQ(rowText(game.scenario.platform.frame(), 15), "?>? 7") << c.rule;
-  }
-}
-
-// The game's steps on their own, on a map of the test's, for a rule whose
-// case lies too deep in the generator's sequence for a whole run to reach.
-struct GameSteps {
-  explicit GameSteps(const MapSpec& spec) {
-    const MapRecordBytes bytes = encodeMapRecord(buildMap(spec));
-    folder.writeFile(MAP_FILE_NAME, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    game.startUp();
-  }
-  void place(Position player, Position chaser) {
-    session.playerRow = Single::fromInteger(static_cast<std::int16_t>(player.row));
-    session.playerCol = Single::fromInteger(static_cast<std::int16_t>(player.column));
-    session.chaserRow = Single::fromInteger(static_cast<std::int16_t>(chaser.row));
-    session.chaserCol = Single::fromInteger(static_cast<std::int16_t>(chaser.column));
-  }
-  Position chaser() const { return {roundToInteger(session.chaserRow), roundToInteger(session.chaserCol)}; }
-
-  TempFolder folder{"dorvanex-steps"};
-  MemoryPlatform platform;
-  Console console{platform};
-  PosixFileSystem fileSystem{folder.fd()};
-  RecordFiles files{fileSystem};
-  ProgramEnds ends{console};
-  RandomGenerator random;
-  GameSession session;
-  Game game{console, files, ends, random, session};
-};
-
-TEST(TickRules, ADrawEqualToTheMoveChanceIsNoStep) {
-  // A step needs a draw strictly below the chance. Each chance of the
-  // table that a draw can equal is met exactly, deep in the sequence, by
-  // the draw whose state is the chance times 2^24; the chance one single
-  // above it takes the step on that same draw. The cases come in the order
-  // of their draws, which one run of the sequence reaches one by one.
-  struct Case {
-    float chance;
-    std::uint32_t draw;   // counted from the start state
-    std::uint32_t state;  // the state it makes
-    bool steps;
-  } cases[] = {
-      {0.75f, 2293760, 12582912, false}, {0x1.800002p-1f, 2293760, 12582912, true},
-      {0.0f, 6488064, 0, false},         {0x1p-149f, 6488064, 0, true},
-      {0.25f, 10682368, 4194304, false}, {0x1.000002p-2f, 10682368, 4194304, true},
-      {0.5f, 14876672, 8388608, false},  {0x1.000002p-1f, 14876672, 8388608, true},
-  };
-  const Position player{3, 10};
-  const Position chaser{7, 10};
-  RandomGenerator sequence;
-  std::uint32_t drawn = 0;
-  for (const Case& c : cases) {
-    const std::string name = std::to_string(c.chance) + " at draw " + std::to_string(c.draw);
-    while (drawn + 1 < c.draw) {
-      sequence.nextRandom();
-      ++drawn;
-    }
-    GameSteps steps(board(player, chaser));
-    steps.random = sequence;
-    steps.session.moveChance = Single(c.chance);
-    steps.place(player, chaser);
-    steps.game.moveChaser();
-    EXPECT_EQ(steps.random.state(), c.state) << name;
-    EXPECT_EQ(steps.chaser(), (c.steps ? Position{6, 10} : chaser)) << name;
   }
 }
 
