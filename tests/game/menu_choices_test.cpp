@@ -95,6 +95,8 @@ TEST(MenuChoices, EachChoiceSetsTheMoveChanceAndTheMultiplier) {
       {"", {}, "SCORE IS:  0"},
       {"d", {}, "SCORE IS:  0"},  // an exponent letter without digits: 0
       {"e", {}, "SCORE IS:  0"},
+      // The credits, their key taken, and 9: still the settings of the start.
+      {"6\rk9", {}, "SCORE IS:  0"},
   };
   for (const Case& c : cases) {
     const std::vector<GameSeen> games = playGames({c.line});
@@ -164,6 +166,8 @@ TEST(MenuChoices, TheSecondGameGoesOnWithTheGeneratorAndTheLastValidChoice) {
       {"3", "9", {2, 5, 7, 10, 12}, "SCORE IS:  530"},
       {"2", "1.5", {5, 10}, "SCORE IS:  212"},
       {"4", "e", {2, 5, 7, 8, 10, 11, 12}, "SCORE IS:  1060"},
+      // The credits in between change nothing either.
+      {"2", "6\rk9", {5, 10}, "SCORE IS:  212"},
   };
   for (const Case& c : cases) {
     const std::string name = c.first + " then " + c.second;
