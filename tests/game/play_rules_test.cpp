@@ -29,6 +29,21 @@ TEST(PlayRules, DotCountZeroIsWonAtTheFirstTick) {
   EXPECT_EQ(findOnMaze(game.atEnd, 'G'), (Position{9, 29}));
 }
 
+TEST(PlayRules, ANegativeDotCountIsNeverWon) {
+  // The won test asks for exactly no dots left: from -1 every dot eaten
+  // takes the count further from 0. The player eats four dots, the chaser
+  // (choice 8) never moves, and the game goes on until the break.
+  MapSpec spec = openMaze(2, 2, 9, 29);
+  spec.dotCount = -1;
+  PlayRun game(spec, "8\r", keys("dddd"), 8);
+  game.run();
+  EXPECT_EQ(game.result.mark, EndMark::breakKey);
+  EXPECT_EQ(game.driver.ticks(), 8);
+  EXPECT_EQ(rowText(game.atEnd, 15), "");  // no end message was seen
+  ASSERT_FALSE(game.driver.players().empty());
+  EXPECT_EQ(game.driver.players().back(), (Position{2, 6}));
+}
+
 TEST(PlayRules, EqualStartCellsAreCaughtAtTheFirstTick) {
   MapSpec spec = openMaze(5, 5, 9, 9);
   spec.highScore = -32768;  // so that the end waits and can be looked at
