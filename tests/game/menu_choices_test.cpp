@@ -183,8 +183,8 @@ TEST(MenuChoices, TheSecondGameGoesOnWithTheGeneratorAndTheLastValidChoice) {
 // The game's steps on their own, on a map of the test's, for cases that lie
 // too deep in the generator's sequence for a whole run to reach.
 struct GameSteps {
-  explicit GameSteps(const MapSpec& spec) {
-    const MapRecordBytes bytes = encodeMapRecord(buildMap(spec));
+  explicit GameSteps(const MapSpec& maze) {
+    const MapRecordBytes bytes = encodeMapRecord(buildMap(maze));
     folder.writeFile(MAP_FILE_NAME, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     game.startUp();
   }

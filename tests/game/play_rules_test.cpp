@@ -33,9 +33,9 @@ TEST(PlayRules, ANegativeDotCountIsNeverWon) {
   // The won test asks for exactly no dots left: from -1 every dot eaten
   // takes the count further from 0. The player eats four dots, the chaser
   // (choice 8) never moves, and the game goes on until the break.
-  MapSpec spec = openMaze(2, 2, 9, 29);
-  spec.dotCount = -1;
-  PlayRun game(spec, "8\r", keys("dddd"), 8);
+  MapSpec maze = openMaze(2, 2, 9, 29);
+  maze.dotCount = -1;
+  PlayRun game(maze, "8\r", keys("dddd"), 8);
   game.run();
   EXPECT_EQ(game.result.mark, EndMark::breakKey);
   EXPECT_EQ(game.driver.ticks(), 8);

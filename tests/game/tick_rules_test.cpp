@@ -197,8 +197,8 @@ TEST(TickRules, TheMovesComeAfterThePause) {
   // the cell lookup there fails at once. That step is tick 2's, after its
   // pause: a break during that pause ends the game first, and without one
   // the failure comes after the pause, which the driver has seen.
-  MapSpec spec = board({9, 2}, {2, 29});
-  spec.rows[9][1] = ' ';
+  MapSpec maze = board({9, 2}, {2, 29});
+  maze.rows[9][1] = ' ';
   struct Case {
     const char* rule;
     int breakAt;
@@ -209,7 +209,7 @@ TEST(TickRules, TheMovesComeAfterThePause) {
       {"without one the step fails after the pause", 3, EndMark::failure, {SUBSCRIPT_OUT_OF_RANGE}},
   };
   for (const Case& c : cases) {
-    PlayRun game(spec, "8\r", keys("ss"), c.breakAt);
+    PlayRun game(maze, "8\r", keys("ss"), c.breakAt);
     game.run();
     EXPECT_EQ(game.result.mark, c.mark) << c.rule;
     std::vector<FailureNumber> failures;
