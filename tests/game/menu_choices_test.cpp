@@ -3,12 +3,8 @@
 // generator running on from game to game.
 #include <gtest/gtest.h>
 
-#include "console/console.hpp"
-#include "core/program_end.hpp"
-#include "core/random.hpp"
-#include "game/session.hpp"
-#include "storage/record_file.hpp"
 #include "tests/game/play_run.hpp"
+#include "tests/support/game_steps.hpp"
 
 namespace dorvanex::testing {
 namespace {
@@ -180,33 +176,6 @@ TEST(MenuChoices, TheSecondGameGoesOnWithTheGeneratorAndTheLastValidChoice) {
   }
 }
 
-// The game's steps on their own, on a map of the test's, for cases that lie
-// too deep in the generator's sequence for a whole run to reach.
-struct GameSteps {
-  explicit GameSteps(const MapSpec& maze) {
-    const MapRecordBytes bytes = encodeMapRecord(buildMap(maze));
-    folder.writeFile(MAP_FILE_NAME, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    game.startUp();
-  }
-  void place(Position player, Position chaser) {
-    session.playerRow = Single::fromInteger(static_cast<std::int16_t>(player.row));
-    session.playerCol = Single::fromInteger(static_cast<std::int16_t>(player.column));
-    session.chaserRow = Single::fromInteger(static_cast<std::int16_t>(chaser.row));
-    session.chaserCol = Single::fromInteger(static_cast<std::int16_t>(chaser.column));
-  }
-  Position chaser() const { return {roundToInteger(session.chaserRow), roundToInteger(session.chaserCol)}; }
-
-  TempFolder folder{"dorvanex-steps"};
-  MemoryPlatform platform;
-  Console console{platform};
-  PosixFileSystem fileSystem{folder.fd()};
-  RecordFiles files{fileSystem};
-  ProgramEnds ends{console};
-  RandomGenerator random;
-  GameSession session;
-  Game game{console, files, ends, random, session};
-};
-
 TEST(MenuChoices, EachMoveChanceToTheLastBitAndADrawMustBeBelowIt) {
   // A step needs a draw strictly below the chance the menu set. Deep in
   // the sequence lie the draws next to each chance: the one that equals it
@@ -241,14 +210,16 @@ TEST(MenuChoices, EachMoveChanceToTheLastBitAndADrawMustBeBelowIt) {
       sequence.nextRandom();
       ++drawn;
     }
-    GameSteps steps(board(player, chaser));
+    const MapRecordBytes map = encodeMapRecord(buildMap(board(player, chaser)));
+    GameSteps steps(std::vector<std::uint8_t>(map.begin(), map.end()));
     steps.platform.type(c.line + "\r");
     ASSERT_EQ(steps.game.mainMenu(), Game::Next::play) << name;
     steps.random = sequence;
-    steps.place(player, chaser);
+    steps.placePieces(player.row, player.column, chaser.row, chaser.column);
     steps.game.moveChaser();
     EXPECT_EQ(steps.random.state(), c.state) << name;
-    EXPECT_EQ(steps.chaser(), (c.steps ? Position{6, 10} : chaser)) << name;
+    const Position moved{roundToInteger(steps.session.chaserRow), roundToInteger(steps.session.chaserCol)};
+    EXPECT_EQ(moved, (c.steps ? Position{6, 10} : chaser)) << name;
   }
 }
 
