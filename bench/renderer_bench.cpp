@@ -38,7 +38,7 @@ std::vector<Frame> playFrames(std::string& whyNot) {
   return frames;
 }
 
-Renderer xtermRenderer() { return Renderer(xtermTerminalStrings(), true, true); }
+Renderer xtermRenderer() { return Renderer(xtermTerminalStrings(), utf8Charset(), true); }
 
 // Ticks forward and back again, so every frame differs from the one shown
 // before it by exactly one tick's moves.

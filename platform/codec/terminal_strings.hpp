@@ -41,6 +41,13 @@ struct TerminalStrings {
   std::string keypadOff;       // rmkx
   std::string marginsOff;      // rmam
   std::string marginsOn;       // smam
+  // The alternate character set, for line drawing: acsc pairs each
+  // VT100 line-drawing letter with the character that draws it once
+  // smacs is on; enacs makes the set available, where a terminal needs it.
+  std::string alternateChars;   // acsc
+  std::string enterAlternate;   // smacs
+  std::string exitAlternate;    // rmacs
+  std::string enableAlternate;  // enacs
   bool autoMargins = false;    // am
   bool newlineGlitch = false;  // xenl
 };

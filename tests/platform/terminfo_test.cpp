@@ -77,6 +77,8 @@ TEST(Terminfo, XtermStringsAreThoseOfTheXterm256colorEntry) {
       {"cvvis", &TerminalStrings::strongCursor}, {"bel", &TerminalStrings::bell},
       {"smkx", &TerminalStrings::keypadOn},      {"rmkx", &TerminalStrings::keypadOff},
       {"rmam", &TerminalStrings::marginsOff},    {"smam", &TerminalStrings::marginsOn},
+      {"acsc", &TerminalStrings::alternateChars}, {"smacs", &TerminalStrings::enterAlternate},
+      {"rmacs", &TerminalStrings::exitAlternate}, {"enacs", &TerminalStrings::enableAlternate},
   };
   for (const Field& f : fields) EXPECT_EQ(xterm.*f.member, entry.*f.member) << f.name;
   EXPECT_EQ(xterm.colours, entry.colours);
