@@ -148,33 +148,49 @@ TEST(Renderer, TicksOfPlaySendFewBytesOnAverage) {
   EXPECT_LT(total / ticks, 20u);
 }
 
-// Random changes, random cursors, terminals of several sizes: the terminal
-// always ends showing the frame, and never receives a byte of it raw.
+// Random changes, random cursors, terminals of several sizes, locales with
+// and without UTF-8: the terminal always ends showing the frame, and never
+// receives a byte of it raw.
 TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
   std::mt19937 random(2024);
   struct Terminal {
     int rows, columns;
     bool lineFeedMovesDown;
   };
-  for (const auto& [rows, columns, lineFeed] :
-       {Terminal{25, 80, true}, Terminal{30, 100, true}, Terminal{25, 81, false}}) {
-    Renderer renderer(xtermTerminalStrings(), utf8Charset(), lineFeed);
-    VtermScreen vt(rows, columns);
-    Frame frame;
-    for (int round = 0; round < 200; ++round) {
-      testing::changeAtRandom(frame, random);
-      const std::string bytes = renderer.render(frame, rows, columns);
-      vt.run(lineFeed ? bytes : withCarriageReturns(bytes));
-      expectShows(vt, frame);
-      if (::testing::Test::HasFatalFailure()) return;
-    }
-    EXPECT_EQ(vt.clears(), 1);
-    // Beyond the 80 x 25 screen the terminal stays blank.
-    if (columns > 80) {
-      EXPECT_EQ(vt.row(1).substr(80), std::u32string(static_cast<std::size_t>(columns - 80), U' '));
-    }
-    if (rows > 25) {
-      EXPECT_EQ(vt.row(rows), std::u32string(static_cast<std::size_t>(columns), U' '));
+  struct Kind {
+    const char* what;
+    TerminalStrings strings;
+    const char* charset;
+  };
+  const Kind kinds[] = {{"xterm", xtermTerminalStrings(), "UTF-8"},
+                        {"xterm", xtermTerminalStrings(), "ANSI_X3.4-1968"},
+                        {"shifting", shiftingStrings(), "ANSI_X3.4-1968"},
+                        {"xterm", xtermTerminalStrings(), "ISO-8859-1"}};
+  for (const Kind& kind : kinds) {
+    for (const auto& [rows, columns, lineFeed] :
+         {Terminal{25, 80, true}, Terminal{30, 100, true}, Terminal{25, 81, false}}) {
+      SCOPED_TRACE(std::string(kind.what) + ", " + kind.charset + ", " + std::to_string(rows) + " x " +
+                   std::to_string(columns));
+      Renderer renderer(kind.strings, *knownCharset(kind.charset), lineFeed);
+      const testing::GlyphsShown shown = testing::glyphsShown(renderer, kind.strings, kind.charset);
+      VtermScreen vt(rows, columns, kind.charset);
+      Frame frame;
+      for (int round = 0; round < 200; ++round) {
+        testing::changeAtRandom(frame, random);
+        const std::string bytes = renderer.render(frame, rows, columns);
+        vt.run(lineFeed ? bytes : withCarriageReturns(bytes));
+        expectShows(vt, frame, shown);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+      EXPECT_EQ(vt.clears(), 1);
+      // Beyond the 80 x 25 screen the terminal stays blank.
+      if (columns > 80) {
+        EXPECT_EQ(vt.row(1).substr(80), std::u32string(static_cast<std::size_t>(columns - 80), U' '));
+      }
+      if (rows > 25) {
+        EXPECT_EQ(vt.row(rows), std::u32string(static_cast<std::size_t>(columns), U' '));
+        EXPECT_TRUE(alternateOff(vt));
+      }
     }
   }
 }
