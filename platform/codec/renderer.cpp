@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/codec/capability.hpp"
-#include "platform/cp437.hpp"
 
 namespace dorvanex {
 namespace {
