@@ -35,9 +35,9 @@ class Renderer {
   // render draws everything.
   std::string tooSmallNotice(int rows, int columns);
 
-  // Attributes reset, cursor mark visible, and the terminal's cursor at the
-  // program's cursor (column 81 shows at 80), or below the notice when one
-  // is shown. Keypad mode is the caller's.
+  // Attributes reset, the alternate set off, cursor mark visible, and the
+  // terminal's cursor at the program's cursor (column 81 shows at 80), or
+  // below the notice when one is shown. Keypad mode is the caller's.
   std::string giveBack(const Frame& frame) const;
 
   // How a glyph byte is shown.
