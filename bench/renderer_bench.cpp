@@ -50,7 +50,8 @@ Renderer xtermRenderer(const benchmark::State& state) {
 // lines, shades and the block.
 Frame menuFrame() {
   SampleGame sample;
-  assignFixedText(sample.session.mapRecord.mapName, Text("\xc9\xcd\xcd\xbb \xb0\xb1\xb2\xdb \xc8\xcd\xcd\xbc"));
+  assignFixedText(sample.session.mapRecord.mapName,
+                  Text("\xc9\xcd\xcd\xbb \xb0\xb1\xb2\xdb \xc8\xcd\xcd\xbc"));
   sample.platform.type("1\r");
   sample.game.mainMenu();
   return sample.console.screen().frame();

@@ -48,8 +48,8 @@ struct TerminalStrings {
   std::string enterAlternate;   // smacs
   std::string exitAlternate;    // rmacs
   std::string enableAlternate;  // enacs
-  bool autoMargins = false;    // am
-  bool newlineGlitch = false;  // xenl
+  bool autoMargins = false;     // am
+  bool newlineGlitch = false;   // xenl
 };
 
 // One key's string from the terminal's description, and the key it is.

@@ -41,14 +41,14 @@ std::unique_ptr<MadeLocale> MadeLocale::make(const std::string& language, const 
 LocaleEnvironment::LocaleEnvironment(const std::string& name, const std::string& folder) {
   for (const char* variable : VARIABLES) {
     const char* value = std::getenv(variable);
-    saved_.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    saved_.emplace_back(variable, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
   }
   setOrUnset("LC_ALL", name);
   setOrUnset("LOCPATH", folder);
 }
 
 LocaleEnvironment::~LocaleEnvironment() {
-  for (std::size_t i = 0; i < saved_.size(); ++i) setOrUnset(VARIABLES[i], saved_[i]);
+  for (const auto& [variable, value] : saved_) setOrUnset(variable.c_str(), value);
 }
 
 }  // namespace dorvanex::testing

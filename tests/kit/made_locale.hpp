@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/kit/temp_folder.hpp"
@@ -41,7 +42,8 @@ class LocaleEnvironment {
   LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
 
  private:
-  std::vector<std::optional<std::string>> saved_;
+  // Each variable with its value before, if it had one.
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace dorvanex::testing

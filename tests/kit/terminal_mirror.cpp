@@ -7,13 +7,15 @@
 
 namespace dorvanex::testing {
 
-GlyphsShown glyphsShown(const Renderer& renderer, const TerminalStrings& strings, const std::string& charset) {
+GlyphsShown glyphsShown(const Renderer& renderer, const TerminalStrings& strings,
+                        const std::string& charset) {
   GlyphsShown shown{};
   VtermScreen vt(1, 2, charset);
   vt.run(strings.enableAlternate);
   for (std::size_t b = 0; b < shown.size(); ++b) {
     const Glyph& glyph = renderer.glyph(static_cast<std::uint8_t>(b));
-    vt.run("\x1b[H" + (glyph.alternate ? strings.enterAlternate + glyph.text + strings.exitAlternate : glyph.text));
+    vt.run("\x1b[H" +
+           (glyph.alternate ? strings.enterAlternate + glyph.text + strings.exitAlternate : glyph.text));
     shown[b] = vt.errors().empty() ? vt.at(1, 1) : U'\0';
   }
   return shown;
@@ -21,7 +23,7 @@ GlyphsShown glyphsShown(const Renderer& renderer, const TerminalStrings& strings
 
 TerminalMirror::TerminalMirror(bool utf8)
     : renderer_(xtermTerminalStrings(), utf8 ? utf8Charset() : asciiCharset(), true),
-      glyphs_(glyphsShown(renderer_, xtermTerminalStrings(), utf8 ? "UTF-8" : "ANSI_X3.4-1968")),
+      glyphs_(utf8 ? CP437_GLYPHS : glyphsShown(renderer_, xtermTerminalStrings(), "ANSI_X3.4-1968")),
       vt_(SCREEN_ROWS, SCREEN_COLUMNS, utf8) {}
 
 void TerminalMirror::show(const Frame& frame) {

@@ -37,7 +37,8 @@ class VtermScreen {
   // characters as iconv has them; a byte that the set lacks is an error.
   VtermScreen(int rows, int columns, const std::string& charset);
   // Not the bool: a name is no yes or no.
-  VtermScreen(int rows, int columns, const char* charset) : VtermScreen(rows, columns, std::string(charset)) {}
+  VtermScreen(int rows, int columns, const char* charset)
+      : VtermScreen(rows, columns, std::string(charset)) {}
   ~VtermScreen();
   VtermScreen(const VtermScreen&) = delete;
   VtermScreen& operator=(const VtermScreen&) = delete;

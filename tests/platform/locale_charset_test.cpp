@@ -36,8 +36,8 @@ TEST(LocaleCharset, NamesAsTheSystemSpellsThem) {
     bool known;
     bool utf8;
   } cases[] = {
-      {"UTF-8", true, true},           {"utf8", true, true},          {"ANSI_X3.4-1968", true, false},
-      {"ISO-8859-1", true, false},     {"ISO8859-15", true, false},   {"KOI8-R", false, false},
+      {"UTF-8", true, true},       {"utf8", true, true},        {"ANSI_X3.4-1968", true, false},
+      {"ISO-8859-1", true, false}, {"ISO8859-15", true, false}, {"KOI8-R", false, false},
       {"", false, false},
   };
   for (const Case& c : cases) {
@@ -59,12 +59,12 @@ TEST(LocaleCharset, OtherSetsThroughIconv) {
     char32_t character;
     int byte;  // 0: not taken
   } cases[] = {
-      {"KOI8-R", U'═', 0xA0},  // a double line where KOI8-R has it
-      {"KOI8-R", U'░', 0},     // 0x90: a control elsewhere
-      {"KOI8-R", U'é', 0},     // not in the set
-      {"KOI8-R", U'A', 'A'},
-      {"EUC-JP", U'─', 0},  // two bytes
-      {"EUC-JP", U'A', 'A'},
+      {"KOI8-R", U'═', 0xA0},    // a double line where KOI8-R has it
+      {"KOI8-R", U'░', 0},       // 0x90: a control elsewhere
+      {"KOI8-R", U'é', 0},       // not in the set
+      {"KOI8-R", U'A', 'A'},     // ASCII
+      {"EUC-JP", U'─', 0},       // two bytes
+      {"EUC-JP", U'A', 'A'},     // ASCII
       {"ISO-2022-JP", U'─', 0},  // a shift sequence
   };
   for (const Case& c : cases) {
@@ -73,8 +73,8 @@ TEST(LocaleCharset, OtherSetsThroughIconv) {
       std::cout << "iconv does not know " << c.codeset << ": not checked\n";
       continue;
     }
-    EXPECT_EQ(int{set->bytes[byteOf(c.character)]}, c.byte) << c.codeset << ", U+" << std::hex
-                                                            << static_cast<int>(c.character);
+    EXPECT_EQ(int{set->bytes[byteOf(c.character)]}, c.byte)
+        << c.codeset << ", U+" << std::hex << static_cast<int>(c.character);
   }
   EXPECT_FALSE(charsetThroughIconv("NO-SUCH-SET"));
 }

@@ -363,13 +363,11 @@ TEST_F(PseudoTerminal, GlyphsInTheLocalesCharacterSet) {
   struct Case {
     const char* language;  // empty: a locale the system has
     const char* locale;
-    const char* charset;   // as the terminal decodes
+    const char* charset;  // as the terminal decodes
     std::u32string shown;
   } cases[] = {
-      {"", "C", "ANSI_X3.4-1968", U"┌─┐??"},
-      {"", "C.UTF-8", "UTF-8", U"╔═╗é½"},
-      {"en_US", "ISO-8859-1", "ISO-8859-1", U"┌─┐é½"},
-      {"en_US", "ISO-8859-15", "ISO-8859-15", U"┌─┐é?"},
+      {"", "C", "ANSI_X3.4-1968", U"┌─┐??"},           {"", "C.UTF-8", "UTF-8", U"╔═╗é½"},
+      {"en_US", "ISO-8859-1", "ISO-8859-1", U"┌─┐é½"}, {"en_US", "ISO-8859-15", "ISO-8859-15", U"┌─┐é?"},
       {"ru_RU", "KOI8-R", "KOI8-R", U"╔═╗??"},
   };
   for (const Case& c : cases) {
