@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/cp437.hpp"
+#include "platform/terminal/locale_charset.hpp"
 #include "platform/terminal/terminfo.hpp"
 
 namespace dorvanex {
@@ -225,7 +225,7 @@ std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string
   p->outputIsConsole_ = sameTerminal(STDOUT_FILENO, terminal, controlling);
 
   p->decoder_ = std::make_unique<KeyDecoder>(readKeyStrings());
-  p->renderer_ = std::make_unique<Renderer>(p->strings_, localeIsUtf8(), true);
+  p->renderer_ = std::make_unique<Renderer>(p->strings_, localeCharset(), true);
   p->escapeDelay_ = escapeDelayFromEnvironment();
   p->updateSize();
 

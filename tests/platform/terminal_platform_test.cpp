@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,6 +25,7 @@
 #include <unistd.h>
 
 #include "platform/pc_keys.hpp"
+#include "tests/kit/made_locale.hpp"
 #include "tests/kit/pseudo_terminal.hpp"
 #include "tests/kit/terminfo.hpp"
 #include "tests/kit/vterm_screen.hpp"
@@ -349,6 +353,49 @@ TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
     EXPECT_EQ(vt.at(1, 1), U'G');
     EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again";
     EXPECT_EQ(next(), InputEvent::charKey('h')) << "input read while holding is kept";
+  }
+}
+
+// The locale's character set, read as the terminal is opened, decides the
+// glyphs: the set's own characters, then the alternate set's lines, then
+// "?". Whatever was shown, the give-back leaves plain letters.
+TEST_F(PseudoTerminal, GlyphsInTheLocalesCharacterSet) {
+  struct Case {
+    const char* language;  // empty: a locale the system has
+    const char* locale;
+    const char* charset;  // as the terminal decodes
+    std::u32string shown;
+  } cases[] = {
+      {"", "C", "ANSI_X3.4-1968", U"┌─┐??"},           {"", "C.UTF-8", "UTF-8", U"╔═╗é½"},
+      {"en_US", "ISO-8859-1", "ISO-8859-1", U"┌─┐é½"}, {"en_US", "ISO-8859-15", "ISO-8859-15", U"┌─┐é?"},
+      {"ru_RU", "KOI8-R", "KOI8-R", U"╔═╗??"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    std::unique_ptr<testing::MadeLocale> made;
+    if (*c.language != '\0') {
+      std::string whyNot;
+      made = testing::MadeLocale::make(c.language, c.charset, whyNot);
+      if (!made) {
+        std::cout << c.locale << " not checked: " << whyNot << "\n";
+        continue;
+      }
+    }
+    const testing::LocaleEnvironment locale(made ? made->name() : c.locale, made ? made->folder() : "");
+    platform_.reset();
+    open();
+    Frame frame;
+    const std::uint8_t bytes[] = {0xC9, 0xCD, 0xBB, 0x82, 0xAB};
+    for (std::size_t i = 0; i < std::size(bytes); ++i) frame.cells[0][i].glyph = bytes[i];
+    frame.cursorRow = 3;
+    platform_->present(frame);
+    platform_->giveBack();
+    testing::VtermScreen vt(26, 80, c.charset);
+    vt.run(output());
+    EXPECT_EQ(vt.errors(), std::vector<std::string>{});
+    EXPECT_EQ(vt.row(1).substr(0, c.shown.size()), c.shown);
+    vt.run("\x1b[26;1Hq");
+    EXPECT_EQ(vt.at(26, 1), U'q') << "the alternate set left on";
   }
 }
 
