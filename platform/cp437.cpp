@@ -30,8 +30,6 @@ std::string localeCodeset() {
   return name;
 }
 
-bool localeIsUtf8() { return localeCodeset() == "UTF-8"; }
-
 int cp437ByteOf(char32_t codePoint) {
   // Typed characters map back to bytes; 0 and 255 are not typeable glyphs.
   for (int b = 1; b < 255; ++b) {

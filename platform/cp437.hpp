@@ -55,8 +55,6 @@ std::string glyphText(std::uint8_t byte, bool utf8);
 // "ANSI_X3.4-1968" in the C locale and where the asked-for locale is not
 // there. The process's own locale is left as it was.
 std::string localeCodeset();
-// Whether that set is UTF-8.
-bool localeIsUtf8();
 
 // The byte whose glyph is the code point, or -1 when code page 437 has none.
 int cp437ByteOf(char32_t codePoint);

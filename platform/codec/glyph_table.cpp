@@ -117,6 +117,15 @@ std::optional<LocaleCharset> knownCharset(std::string_view codeset) {
   return std::nullopt;
 }
 
+std::array<std::uint8_t, 256> screenBytesOf(const LocaleCharset& charset) {
+  std::array<std::uint8_t, 256> screen{};
+  if (charset.utf8) return screen;
+  for (std::size_t b = 0; b < charset.bytes.size(); ++b) {
+    if (charset.bytes[b] != 0) screen[charset.bytes[b]] = static_cast<std::uint8_t>(b);
+  }
+  return screen;
+}
+
 GlyphTable glyphTable(const LocaleCharset& charset, const TerminalStrings& strings) {
   const std::array<char, 128> alternate = alternateSet(strings);
   const auto glyphOf = [&](std::uint8_t b) -> Glyph {

@@ -41,6 +41,11 @@ LocaleCharset singleByteCharset(const std::function<std::string(char32_t)>& enco
 // ISO-8859-1 and ISO-8859-15. Nothing for any other name.
 std::optional<LocaleCharset> knownCharset(std::string_view codeset);
 
+// The other way, for typed bytes: the screen byte each byte of a set of one
+// byte a character stands for, 0 where none does. The inverse of the bytes
+// above, so that a typed character is the glyph that shows as it.
+std::array<std::uint8_t, 256> screenBytesOf(const LocaleCharset& charset);
+
 struct Glyph {
   std::string text;
   // The text is for the alternate set: smacs before it, rmacs after it.
