@@ -1,11 +1,15 @@
 // One frame's presentation: the bytes the renderer makes of a tick's screen
-// model for an xterm-compatible terminal in a UTF-8 locale, as a counter beside the time.
+// model for an xterm-compatible terminal, as a counter beside the time; in a
+// UTF-8 locale (argument 0) and in the C locale (1), where the lines come
+// from the terminal's alternate character set.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "bench/sample_game.hpp"
+#include "core/fixed_text.hpp"
+#include "core/text.hpp"
 #include "platform/codec/renderer.hpp"
 #include "platform/codec/terminal_strings.hpp"
 
@@ -38,7 +42,20 @@ std::vector<Frame> playFrames(std::string& whyNot) {
   return frames;
 }
 
-Renderer xtermRenderer() { return Renderer(xtermTerminalStrings(), true, true); }
+Renderer xtermRenderer(const benchmark::State& state) {
+  return Renderer(xtermTerminalStrings(), state.range(0) == 0 ? utf8Charset() : asciiCharset(), true);
+}
+
+// The main menu as the game draws it, for a map whose name holds double
+// lines, shades and the block.
+Frame menuFrame() {
+  SampleGame sample;
+  assignFixedText(sample.session.mapRecord.mapName,
+                  Text("\xc9\xcd\xcd\xbb \xb0\xb1\xb2\xdb \xc8\xcd\xcd\xbc"));
+  sample.platform.type("1\r");
+  sample.game.mainMenu();
+  return sample.console.screen().frame();
+}
 
 // Ticks forward and back again, so every frame differs from the one shown
 // before it by exactly one tick's moves.
@@ -52,7 +69,7 @@ void BM_presentTick(benchmark::State& state) {
   std::vector<const Frame*> order;
   for (std::size_t k = 1; k < frames.size(); ++k) order.push_back(&frames[k]);
   for (std::size_t k = frames.size() - 1; k-- > 0;) order.push_back(&frames[k]);
-  Renderer renderer = xtermRenderer();
+  Renderer renderer = xtermRenderer(state);
   renderer.render(frames[0], SCREEN_ROWS, SCREEN_COLUMNS);
   std::size_t next = 0;
   double bytes = 0;
@@ -64,13 +81,13 @@ void BM_presentTick(benchmark::State& state) {
   }
   state.counters["bytes_per_frame"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_presentTick);
+BENCHMARK(BM_presentTick)->Arg(0)->Arg(1);
 
 // For scale: a frame that changed nothing, and the whole board drawn afresh.
 void BM_presentUnchanged(benchmark::State& state) {
   SampleGame sample;
   const Frame frame = sample.board(2, 2, 9, 29);
-  Renderer renderer = xtermRenderer();
+  Renderer renderer = xtermRenderer(state);
   renderer.render(frame, SCREEN_ROWS, SCREEN_COLUMNS);
   double bytes = 0;
   for (auto _ : state) {
@@ -80,12 +97,11 @@ void BM_presentUnchanged(benchmark::State& state) {
   }
   state.counters["bytes_per_frame"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_presentUnchanged);
+BENCHMARK(BM_presentUnchanged)->Arg(0)->Arg(1);
 
-void BM_presentWholeBoard(benchmark::State& state) {
-  SampleGame sample;
-  const Frame frame = sample.board(2, 2, 9, 29);
-  Renderer renderer = xtermRenderer();
+// The whole screen drawn afresh, as after a start or a resize.
+void presentWhole(benchmark::State& state, const Frame& frame) {
+  Renderer renderer = xtermRenderer(state);
   double bytes = 0;
   for (auto _ : state) {
     renderer.invalidate();
@@ -95,7 +111,15 @@ void BM_presentWholeBoard(benchmark::State& state) {
   }
   state.counters["bytes_per_frame"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_presentWholeBoard);
+
+void BM_presentWholeBoard(benchmark::State& state) {
+  SampleGame sample;
+  presentWhole(state, sample.board(2, 2, 9, 29));
+}
+BENCHMARK(BM_presentWholeBoard)->Arg(0)->Arg(1);
+
+void BM_presentWholeMenu(benchmark::State& state) { presentWhole(state, menuFrame()); }
+BENCHMARK(BM_presentWholeMenu)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace dorvanex::bench

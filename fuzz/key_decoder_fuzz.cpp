@@ -6,8 +6,9 @@
 // nothing.
 //
 // Input: byte 0 bit 0 chooses the terminal's own key strings (an xterm's)
-// or none; then records of a length byte c and (c & 0x3F) + 1 bytes read
-// at once, followed by a time-out when c & 0x40.
+// or none, bit 1 a Latin-1 locale or a UTF-8 one; then records of a length
+// byte c and (c & 0x3F) + 1 bytes read at once, followed by a time-out when
+// c & 0x40.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -48,8 +49,9 @@ struct Read {
   bool timeOut;
 };
 
-std::vector<InputEvent> decode(const std::vector<KeyString>& keys, const std::vector<Read>& reads) {
-  KeyDecoder decoder(keys);
+std::vector<InputEvent> decode(const std::vector<KeyString>& keys, const LocaleCharset& charset,
+                               const std::vector<Read>& reads) {
+  KeyDecoder decoder(keys, charset);
   std::vector<InputEvent> events;
   for (const Read& read : reads) {
     decoder.feed(read.bytes, events);
@@ -96,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace dorvanex::fuzz;
   if (size == 0) return 0;
   const std::vector<KeyString> keys = (data[0] & 1) ? xtermKeys() : std::vector<KeyString>{};
+  const bool latin1 = (data[0] & 2) != 0;
+  const LocaleCharset charset = latin1 ? *knownCharset("ISO-8859-1") : utf8Charset();
   std::vector<Read> reads;
   std::string all;
   for (std::size_t at = 1; at < size;) {
@@ -106,9 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += n;
   }
 
-  const std::vector<InputEvent> events = decode(keys, reads);
-  check(decode(keys, regrouped(reads, false)) == events, "the keys depend on how the bytes were read");
-  check(decode(keys, regrouped(reads, true)) == events, "the keys differ when read a byte at a time");
+  const std::vector<InputEvent> events = decode(keys, charset, reads);
+  check(decode(keys, charset, regrouped(reads, false)) == events,
+        "the keys depend on how the bytes were read");
+  check(decode(keys, charset, regrouped(reads, true)) == events,
+        "the keys differ when read a byte at a time");
 
   check(events.size() <= all.size(), "more keys than bytes");
   std::size_t breaks = 0, pauses = 0;
@@ -122,9 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(pauses == static_cast<std::size_t>(std::count(all.begin(), all.end(), '\x13')),
         "a pause byte lost or made up");
 
-  // Plain ASCII, with no escape, is one key a byte.
-  if (all.find('\x1b') == std::string::npos &&
-      std::all_of(all.begin(), all.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  // Plain ASCII, with no escape, is one key a byte; outside UTF-8 so is
+  // every byte.
+  const bool ascii =
+      std::all_of(all.begin(), all.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (all.find('\x1b') == std::string::npos && (ascii || latin1)) {
     check(events.size() == all.size(), "plain bytes are not one key each");
     for (std::size_t i = 0; i < all.size(); ++i) {
       const auto b = static_cast<std::uint8_t>(all[i]);

@@ -128,25 +128,27 @@ void keySeeds(const fs::path& folder) {
     Bytes out{static_cast<std::uint8_t>((bytes.size() - 1) | (timeOut ? 0x40 : 0))};
     return out + text(bytes);
   };
+  // Flags: 1 the xterm's key strings, 2 a Latin-1 locale.
   const struct {
-    bool xterm;
+    std::uint8_t flags;
     Bytes records;
   } seeds[] = {
-      {false, record("\x1b[A\x1b[B\x1b[C\x1b[D", false)},
-      {true, record("\x1bOA\x1bOP\x1b[2~\x1b[15~", false)},
-      {false, record("\x1b[1;5D\x1b[1;2P\x1b[Z", false)},
-      {false, record("\x1b", true) + record("a", false)},
-      {false, record("\x1b[", true) + record("1;5", true)},
-      {false, record("\xc3\xa9\xe2\x94\x80", false)},
-      {false, record("\xc3", true) + record("\xa9", false)},
-      {false, record("\x1c\x13\x7f\x08", false)},
-      {false, record("\x1b\x1b[A\x1bx\x1b\x1c", true)},
-      {true, record("\x1b[[A\x1bOp\x1b[25~", false)},
+      {0, record("\x1b[A\x1b[B\x1b[C\x1b[D", false)},
+      {1, record("\x1bOA\x1bOP\x1b[2~\x1b[15~", false)},
+      {0, record("\x1b[1;5D\x1b[1;2P\x1b[Z", false)},
+      {0, record("\x1b", true) + record("a", false)},
+      {0, record("\x1b[", true) + record("1;5", true)},
+      {0, record("\xc3\xa9\xe2\x94\x80", false)},
+      {0, record("\xc3", true) + record("\xa9", false)},
+      {0, record("\x1c\x13\x7f\x08", false)},
+      {0, record("\x1b\x1b[A\x1bx\x1b\x1c", true)},
+      {1, record("\x1b[[A\x1bOp\x1b[25~", false)},
+      {2, record("\xe9k\xbd\x85\xc3\xbc", false)},
+      {3, record("\x1b\xe9\xfc\x1b", true) + record("\x1bOA\xa3", false)},
   };
   int n = 0;
   for (const auto& seed : seeds) {
-    save(folder, "keys-" + std::to_string(n++),
-         Bytes{static_cast<std::uint8_t>(seed.xterm ? 1 : 0)} + seed.records);
+    save(folder, "keys-" + std::to_string(n++), Bytes{seed.flags} + seed.records);
   }
 }
 

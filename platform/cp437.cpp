@@ -3,7 +3,6 @@
 #include <langinfo.h>
 
 #include <clocale>
-#include <cstring>
 
 namespace dorvanex {
 
@@ -19,16 +18,16 @@ std::string glyphText(std::uint8_t byte, bool utf8) {
   return out;
 }
 
-bool localeIsUtf8() {
+std::string localeCodeset() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string saved = current != nullptr ? current : "C";
-  bool utf8 = false;
+  std::string name = "ANSI_X3.4-1968";
   if (std::setlocale(LC_CTYPE, "") != nullptr) {
     const char* codeset = nl_langinfo(CODESET);
-    utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    if (codeset != nullptr && *codeset != '\0') name = codeset;
   }
   std::setlocale(LC_CTYPE, saved.c_str());
-  return utf8;
+  return name;
 }
 
 int cp437ByteOf(char32_t codePoint) {

@@ -50,9 +50,11 @@ inline constexpr std::array<char32_t, 256> CP437_GLYPHS = {
 // byte the terminal would take as a control.
 std::string glyphText(std::uint8_t byte, bool utf8);
 
-// Whether the locale that the environment asks for (LC_ALL, LC_CTYPE, LANG)
-// encodes characters in UTF-8. The process's own locale is left as it was.
-bool localeIsUtf8();
+// The character set of the locale that the environment asks for (LC_ALL,
+// LC_CTYPE, LANG), as nl_langinfo(CODESET) names it: "UTF-8", or
+// "ANSI_X3.4-1968" in the C locale and where the asked-for locale is not
+// there. The process's own locale is left as it was.
+std::string localeCodeset();
 
 // The byte whose glyph is the code point, or -1 when code page 437 has none.
 int cp437ByteOf(char32_t codePoint);

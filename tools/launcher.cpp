@@ -9,7 +9,6 @@
 #include <cstring>
 #include <ostream>
 
-#include "platform/cp437.hpp"
 #include "tools/map_file.hpp"
 #include "tools/whole_files.hpp"
 
@@ -70,13 +69,23 @@ bool isFolder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// A field as the game's screen shows it, trailing blanks dropped.
-template <std::size_t N>
-std::string shown(const FixedText<N>& field, bool utf8) {
+// A field as the game's screen shows it, trailing blanks dropped, and the
+// cells it takes: one a byte, however many bytes its glyph has.
+struct Shown {
   std::string text;
-  for (const std::uint8_t byte : field.bytes()) text += glyphText(byte, utf8);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  std::size_t cells = 0;
+};
+
+// The game's glyphs in plain text: its line drawing comes from the
+// terminal's alternate set, which is no part of a listing, so without a
+// terminal's strings the lines the locale lacks are "?".
+template <std::size_t N>
+Shown shown(const FixedText<N>& field, const GlyphTable& glyphs) {
+  std::size_t length = field.bytes().size();
+  while (length > 0 && glyphs[field.bytes()[length - 1]].text == " ") --length;
+  Shown out{"", length};
+  for (std::size_t i = 0; i < length; ++i) out.text += glyphs[field.bytes()[i]].text;
+  return out;
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -96,18 +105,19 @@ int list(const std::string& maps, const std::vector<std::string>& names, const S
          FileSystem& files, std::ostream& out, std::ostream& err) {
   constexpr std::size_t NAME_WIDTH = MAP_NAME_LENGTH;
   const std::string scoreHeading = "HIGH SCORE";
-  const auto left = [](std::string text, std::size_t width) {
-    text.resize(std::max(text.size(), width), ' ');
-    return text;
+  const GlyphTable glyphs = glyphTable(around.charset, TerminalStrings{});
+  const auto left = [](const Shown& field, std::size_t width) {
+    return field.text + std::string(width - std::min(width, field.cells), ' ');
   };
   const auto right = [](std::string text, std::size_t width) {
     text.insert(0, width - std::min(width, text.size()), ' ');
     return text;
   };
+  const auto plain = [](const std::string& text) { return Shown{text, text.size()}; };
   std::size_t width = std::string("MAP").size();
   for (const std::string& name : names) width = std::max(width, name.size());
 
-  out << left("MAP", width + 2) << left("NAME", NAME_WIDTH + 2) << scoreHeading << "  BY\n";
+  out << left(plain("MAP"), width + 2) << left(plain("NAME"), NAME_WIDTH + 2) << scoreHeading << "  BY\n";
   const std::optional<std::string> home = dataHome(around);
   int status = 0;
   for (const std::string& name : names) {
@@ -124,9 +134,9 @@ int list(const std::string& maps, const std::vector<std::string>& names, const S
       continue;
     }
     const MapRecord record = decodeMapRecord(file.bytes);
-    std::string line = left(name, width + 2) + left(shown(record.mapName, around.utf8), NAME_WIDTH + 2) +
+    std::string line = left(plain(name), width + 2) + left(shown(record.mapName, glyphs), NAME_WIDTH + 2) +
                        right(std::to_string(record.highScore), scoreHeading.size()) + "  " +
-                       shown(record.highScoreInitials, around.utf8);
+                       shown(record.highScoreInitials, glyphs).text;
     while (line.back() == ' ') line.pop_back();
     out << line << "\n";
   }

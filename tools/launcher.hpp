@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/codec/glyph_table.hpp"
 #include "storage/file_system.hpp"
 
 namespace dorvanex::launcher {
@@ -21,7 +22,7 @@ struct Surroundings {
   std::string programFolder;               // the folder of the launcher's executable, links resolved
   std::optional<std::string> xdgDataHome;  // XDG_DATA_HOME, when set
   std::optional<std::string> home;         // HOME, when set
-  bool utf8 = false;                       // names show as code page 437 glyphs in UTF-8
+  LocaleCharset charset = asciiCharset();  // the locale's set: names show in it as on the game's screen
 };
 
 // The game to start, and the folder to start it in.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.hpp"
+#include "platform/terminal/locale_charset.hpp"
 #include "storage/file_system.hpp"
 #include "tools/launcher.hpp"
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     std::string folder = self;
     folder.erase(folder.find_last_of('/'));
     const Surroundings around{folder.empty() ? "/" : folder, environment("XDG_DATA_HOME"),
-                              environment("HOME"), dorvanex::localeIsUtf8()};
+                              environment("HOME"), dorvanex::localeCharset()};
 
     dorvanex::PosixFileSystem files;
     const LauncherOutcome outcome =

@@ -224,7 +224,8 @@ Parsed parseUtf8(std::string_view bytes, bool expired) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::vector<KeyString> terminalKeys) : terminalKeys_(std::move(terminalKeys)) {}
+KeyDecoder::KeyDecoder(std::vector<KeyString> terminalKeys, const LocaleCharset& charset)
+    : terminalKeys_(std::move(terminalKeys)), utf8_(charset.utf8), screenBytes_(screenBytesOf(charset)) {}
 
 void KeyDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
   held_.append(bytes);
@@ -256,7 +257,13 @@ KeyDecoder::Parsed KeyDecoder::parse(std::string_view bytes, bool expired) const
     default: break;
   }
   if (b < 0x80) return done(1, InputEvent::charKey(b));
-  return parseUtf8(bytes, expired);
+  return parseCharacter(bytes, expired);
+}
+
+KeyDecoder::Parsed KeyDecoder::parseCharacter(std::string_view bytes, bool expired) const {
+  if (utf8_) return parseUtf8(bytes, expired);
+  const std::uint8_t screen = screenBytes_[static_cast<unsigned char>(bytes[0])];
+  return done(1, screen != 0 ? InputEvent::charKey(screen) : silent());
 }
 
 KeyDecoder::Parsed KeyDecoder::parseEscape(std::string_view bytes, bool expired) const {
@@ -327,7 +334,7 @@ KeyDecoder::Parsed KeyDecoder::parseEscape(std::string_view bytes, bool expired)
   if (s < 0x20 || s == 0x7F) return done(2, silent());  // Alt with a control key
   if (s < 0x80) return alt;
   // Alt with a non-ASCII character.
-  const Parsed character = parseUtf8(bytes.substr(1), expired);
+  const Parsed character = parseCharacter(bytes.substr(1), expired);
   if (!character.complete) return character;
   return done(character.length + 1, silent());
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/codec/capability.hpp"
-#include "platform/cp437.hpp"
 
 namespace dorvanex {
 namespace {
@@ -55,10 +54,25 @@ std::vector<std::string> wrapped(const std::string& text, int width) {
 
 }  // namespace
 
-Renderer::Renderer(TerminalStrings strings, bool utf8, bool lineFeedMovesDown)
-    : s_(std::move(strings)), utf8_(utf8), lineFeedMovesDown_(lineFeedMovesDown) {}
+Renderer::Renderer(TerminalStrings strings, const LocaleCharset& charset, bool lineFeedMovesDown)
+    : s_(std::move(strings)), glyphs_(glyphTable(charset, s_)), lineFeedMovesDown_(lineFeedMovesDown) {
+  alternateUsed_ =
+      std::any_of(glyphs_.begin(), glyphs_.end(), [](const Glyph& glyph) { return glyph.alternate; });
+}
 
-std::string Renderer::glyph(std::uint8_t byte) const { return glyphText(byte, utf8_); }
+void Renderer::appendGlyph(std::string& out, bool& alternate, std::uint8_t byte) const {
+  const Glyph& g = glyphs_[byte];
+  if (g.alternate != alternate) {
+    out += g.alternate ? s_.enterAlternate : s_.exitAlternate;
+    alternate = g.alternate;
+  }
+  out += g.text;
+}
+
+void Renderer::leaveAlternate(std::string& out) {
+  if (alternate_) out += s_.exitAlternate;
+  alternate_ = false;
+}
 
 void Renderer::invalidate() {
   valid_ = false;
@@ -124,24 +138,32 @@ std::string Renderer::colour(std::uint8_t colour) const {
 void Renderer::writeCell(std::string& out, const Frame& frame, int row, int column, int rows, int columns) {
   const Cell& cell = frame.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
   if (!(cursorKnown_ && row_ == row && column_ == column)) {
-    std::string motion = move(row, column);
+    // A motion is no glyph: the alternate set goes off first.
+    std::string motion = (alternate_ ? s_.exitAlternate : std::string()) + move(row, column);
+    bool alternateAfter = false;
     // Rewriting the few unchanged cells in between may be shorter.
     if (cursorKnown_ && row_ == row && column_ < column && colourKnown_) {
       std::string cells;
+      bool alternate = alternate_;
       bool usable = true;
       for (int c = column_; c < column && usable; ++c) {
         const Cell& between = frame.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)];
         usable = between.colour == colour_;
-        cells += glyph(between.glyph);
+        appendGlyph(cells, alternate, between.glyph);
       }
-      if (usable && cells.size() < motion.size()) motion = std::move(cells);
+      if (usable && cells.size() < motion.size()) {
+        motion = std::move(cells);
+        alternateAfter = alternate;
+      }
     }
     out += motion;
+    alternate_ = alternateAfter;
     cursorKnown_ = true;
     row_ = row;
     column_ = column;
   }
   if (!colourKnown_ || cell.colour != colour_) {
+    leaveAlternate(out);
     out += colour(cell.colour);
     colour_ = cell.colour;
     colourKnown_ = true;
@@ -149,10 +171,15 @@ void Renderer::writeCell(std::string& out, const Frame& frame, int row, int colu
   if (row == rows && column == columns && s_.autoMargins && !s_.newlineGlitch) {
     // The last cell of such a terminal scrolls it: only with margins off,
     // otherwise it stays as it is.
-    if (!s_.marginsOff.empty() && !s_.marginsOn.empty())
-      out += s_.marginsOff + glyph(cell.glyph) + s_.marginsOn;
+    if (!s_.marginsOff.empty() && !s_.marginsOn.empty()) {
+      leaveAlternate(out);
+      out += s_.marginsOff;
+      appendGlyph(out, alternate_, cell.glyph);
+      leaveAlternate(out);
+      out += s_.marginsOn;
+    }
   } else {
-    out += glyph(cell.glyph);
+    appendGlyph(out, alternate_, cell.glyph);
   }
   ++column_;
   // At the terminal's last column the cursor waits to wrap: where it
@@ -165,6 +192,8 @@ std::string Renderer::render(const Frame& frame, int rows, int columns) {
   const bool full = !valid_ || noticeRows_ > 0;
   if (full) {
     out += s_.exitAttributes;
+    // The alternate set made ready, and off whatever was sent before.
+    if (alternateUsed_) out += s_.enableAlternate + s_.exitAlternate;
     colourKnown_ = false;
     if (!s_.clearScreen.empty()) {
       out += s_.clearScreen;
@@ -195,6 +224,7 @@ std::string Renderer::render(const Frame& frame, int rows, int columns) {
       }
     }
   }
+  leaveAlternate(out);
   shown_ = frame;
   valid_ = true;
   drawn_ = true;
@@ -219,7 +249,7 @@ std::string Renderer::render(const Frame& frame, int rows, int columns) {
 }
 
 std::string Renderer::tooSmallNotice(int rows, int columns) {
-  std::string out = s_.exitAttributes;
+  std::string out = s_.exitAttributes + alternateOff();
   out += s_.clearScreen.empty() ? expandCapability(s_.cursorAddress, 0, 0) + s_.clearToEnd : s_.clearScreen;
   out += s_.hideCursor;
   // Sizes are kept on one line: \x01 stands for their blanks until then.
@@ -249,7 +279,7 @@ std::string Renderer::tooSmallNotice(int rows, int columns) {
 }
 
 std::string Renderer::giveBack(const Frame& frame) const {
-  std::string out = s_.exitAttributes + s_.normalCursor;
+  std::string out = s_.exitAttributes + alternateOff() + s_.normalCursor;
   if (!drawn_) return out;  // nothing shown: the cursor stays where it was found
   if (noticeRows_ > 0) {
     out += expandCapability(s_.cursorAddress, std::min(noticeRows_, noticeTerminalRows_ - 1), 0);

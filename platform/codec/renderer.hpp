@@ -5,11 +5,14 @@
 // one terminal and keeps its own copy of the terminal's strings.
 //
 // The 80 x 25 screen sits at the terminal's top-left on its normal screen.
-// Screen bytes are always glyphs: code page 437 in UTF-8, or printable ASCII
-// and "?" without a UTF-8 locale; no byte of a frame reaches the terminal as
-// itself unless it is printable ASCII.
+// Screen bytes are always glyphs, as the glyph table has them for the
+// locale's character set and the terminal (glyph_table.hpp); no byte of a
+// frame reaches the terminal as a control. The alternate character set is
+// on only while a run of its cells is written: it is off again before any
+// other byte, and at the end of everything the renderer gives out.
 #include <string>
 
+#include "platform/codec/glyph_table.hpp"
 #include "platform/codec/terminal_strings.hpp"
 #include "platform/platform.hpp"
 
@@ -19,7 +22,7 @@ class Renderer {
  public:
   // lineFeedMovesDown: the terminal's output settings send a line feed
   // as it is (no carriage return added), so it moves one row down.
-  Renderer(TerminalStrings strings, bool utf8, bool lineFeedMovesDown = false);
+  Renderer(TerminalStrings strings, const LocaleCharset& charset, bool lineFeedMovesDown = false);
 
   // The bytes that change the terminal from what it shows to frame. The
   // terminal is rows x columns, at least 80 x 25. The first render after
@@ -32,21 +35,31 @@ class Renderer {
   // render draws everything.
   std::string tooSmallNotice(int rows, int columns);
 
-  // Attributes reset, cursor mark visible, and the terminal's cursor at the
-  // program's cursor (column 81 shows at 80), or below the notice when one
-  // is shown. Keypad mode is the caller's.
+  // Attributes reset, the alternate set off, cursor mark visible, and the
+  // terminal's cursor at the program's cursor (column 81 shows at 80), or
+  // below the notice when one is shown. Keypad mode is the caller's.
   std::string giveBack(const Frame& frame) const;
 
   // How a glyph byte is shown.
-  std::string glyph(std::uint8_t byte) const;
+  const Glyph& glyph(std::uint8_t byte) const { return glyphs_[byte]; }
 
  private:
+  // Appends a glyph, switching the alternate set on or off as it needs.
+  void appendGlyph(std::string& out, bool& alternate, std::uint8_t byte) const;
+  void leaveAlternate(std::string& out);
+  // rmacs where the alternate set is used: the ends send it whatever the
+  // renderer knows, since a write cut off by a signal may have left it on.
+  std::string alternateOff() const { return alternateUsed_ ? s_.exitAlternate : std::string(); }
   std::string move(int row, int column) const;
   std::string colour(std::uint8_t colour) const;
   void writeCell(std::string& out, const Frame& frame, int row, int column, int rows, int columns);
 
   TerminalStrings s_;
-  bool utf8_;
+  GlyphTable glyphs_;
+  // Some glyph is drawn in the alternate set.
+  bool alternateUsed_ = false;
+  // The alternate set is on: only within a render.
+  bool alternate_ = false;
   bool lineFeedMovesDown_;
   Frame shown_{};
   bool valid_ = false;

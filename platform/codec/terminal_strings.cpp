@@ -29,6 +29,9 @@ TerminalStrings xtermTerminalStrings() {
   s.keypadOff = "\x1b[?1l\x1b>";
   s.marginsOff = "\x1b[?7l";
   s.marginsOn = "\x1b[?7h";
+  s.alternateChars = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  s.enterAlternate = "\x1b(0";
+  s.exitAlternate = "\x1b(B";
   s.autoMargins = true;
   s.newlineGlitch = true;
   return s;

@@ -41,8 +41,15 @@ struct TerminalStrings {
   std::string keypadOff;       // rmkx
   std::string marginsOff;      // rmam
   std::string marginsOn;       // smam
-  bool autoMargins = false;    // am
-  bool newlineGlitch = false;  // xenl
+  // The alternate character set, for line drawing: acsc pairs each
+  // VT100 line-drawing letter with the character that draws it once
+  // smacs is on; enacs makes the set available, where a terminal needs it.
+  std::string alternateChars;   // acsc
+  std::string enterAlternate;   // smacs
+  std::string exitAlternate;    // rmacs
+  std::string enableAlternate;  // enacs
+  bool autoMargins = false;     // am
+  bool newlineGlitch = false;   // xenl
 };
 
 // One key's string from the terminal's description, and the key it is.

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/cp437.hpp"
+#include "platform/terminal/locale_charset.hpp"
 #include "platform/terminal/terminfo.hpp"
 
 namespace dorvanex {
@@ -224,8 +224,10 @@ std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string
   p->inputIsConsole_ = sameTerminal(STDIN_FILENO, terminal, controlling);
   p->outputIsConsole_ = sameTerminal(STDOUT_FILENO, terminal, controlling);
 
-  p->decoder_ = std::make_unique<KeyDecoder>(readKeyStrings());
-  p->renderer_ = std::make_unique<Renderer>(p->strings_, localeIsUtf8(), true);
+  // Keys are read in the set the screen is drawn in.
+  const LocaleCharset charset = localeCharset();
+  p->decoder_ = std::make_unique<KeyDecoder>(readKeyStrings(), charset);
+  p->renderer_ = std::make_unique<Renderer>(p->strings_, charset, true);
   p->escapeDelay_ = escapeDelayFromEnvironment();
   p->updateSize();
 

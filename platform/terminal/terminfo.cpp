@@ -85,6 +85,10 @@ TerminalStrings readTerminalStrings() {
   s.keypadOff = withoutPadding(stringCapability("rmkx"));
   s.marginsOff = withoutPadding(stringCapability("rmam"));
   s.marginsOn = withoutPadding(stringCapability("smam"));
+  s.alternateChars = stringCapability("acsc");
+  s.enterAlternate = withoutPadding(stringCapability("smacs"));
+  s.exitAlternate = withoutPadding(stringCapability("rmacs"));
+  s.enableAlternate = withoutPadding(stringCapability("enacs"));
   s.autoMargins = flagCapability("am");
   s.newlineGlitch = flagCapability("xenl");
   return s;

@@ -269,6 +269,23 @@ def report_into_a_closed_pipe():
         check_given_back(pane)
 
 
+def line_drawing_without_utf8():
+    # The name in code page 437: double lines, the shades and the full
+    # block, then a letter that ASCII has not.
+    before = map_record(name=b"\xc9\xcd\xbb\xb0\xb1\xb2\xdb \x82 MAZE")
+    with pane_with_map(before, env={"LANG": "C", "LC_ALL": "C"}) as pane:
+        wait_for_menu(pane)
+        rows = pane.drawn_lines()
+        check(rows[3] == "MAP NAME: ┌─┐▒▒▒█ ? MAZE", f"row 4 shows {rows[3]!r}")
+        check(rows[:3] + rows[4:15] == MENU_ROWS[:3] + ["THE HIGH SCORE IS HELD BY: NOBOD"] + MENU_ROWS[5:],
+              f"the menu reads {rows[:15]!r}")
+        pane.send_text("7")
+        pane.send_keys("Enter")
+        check(pane.wait_exit() == 0, "exit status")
+        check(pane.drawn_lines()[14] == PROMPT + "7", f"row 15 shows {pane.drawn_lines()[14]!r}")
+        check_given_back(pane, cursor=(16, 1))
+
+
 def every_byte_on_the_screen(lang):
     # Name, initials and rows made of every byte: controls act on the
     # screen as the game's own printing says, but none reaches the terminal.
@@ -300,7 +317,7 @@ CASES = {f.__name__: f for f in [menu_then_exit, map_name_with_escapes, break_du
                                  won_game_sets_a_high_score, missing_map_report, pane_killed_during_play,
                                  pane_killed_at_the_initials, pane_killed_after_the_save,
                                  full_disk_at_the_high_score, report_into_a_closed_pipe, every_byte_on_a_utf8_screen,
-                                 every_byte_on_an_ascii_screen]}
+                                 every_byte_on_an_ascii_screen, line_drawing_without_utf8]}
 
 
 def main():

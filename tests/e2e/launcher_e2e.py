@@ -11,6 +11,7 @@ import os
 import shutil
 import signal
 import struct
+import subprocess
 import sys
 import tempfile
 
@@ -120,7 +121,52 @@ def the_game_ends_the_launcher():
         check(not os.path.exists(installed.own_map("mapone")), "a folder for a map that was not played")
 
 
-CASES = {f.__name__: f for f in [empty_home_and_folder, the_game_ends_the_launcher]}
+def made_locale(folder, language, charset):
+    """A locale of the character set, made into folder for LOCPATH; its name,
+    or None where localedef cannot make it."""
+    name = f"{language}.{charset}"
+    try:
+        subprocess.run(["localedef", "-c", "-i", language, "-f", charset, os.path.join(folder, name)],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    return name if os.path.exists(os.path.join(folder, name, "LC_CTYPE")) else None
+
+
+def list_in_the_locales_set():
+    # --list shows a map's name as the game's screen would in the locale:
+    # glyphs in UTF-8, elsewhere the set's own characters and "?" for the
+    # lines. Each glyph takes one column, so the score column stays put.
+    with Installed() as installed:
+        shipped = os.path.join(installed.root, "prefix", "share", "dorvanex", "maps", "mapone.map")
+        with open(shipped, "rb") as f:
+            record = f.read()
+        old = b"THE COPPER WARRENS"
+        check(record.count(old) == 1, "the sample map's name is not where it was")
+        # 0x90 is E-acute on the game's screen, 0xC9 0xCD 0xBB a double line's
+        # top: left corner, line, right corner.
+        with open(shipped, "wb") as f:
+            f.write(record.replace(old, b"CAF\x90 \xc9\xcd\xbb WARRENS".ljust(len(old))))
+        locales = os.path.join(installed.root, "locales")
+        os.makedirs(locales)
+        latin1 = made_locale(locales, "en_US", "ISO-8859-1")
+        cases = [("C.UTF-8", "CAF\u00c9 \u2554\u2550\u2557 WARRENS".encode()), ("C", b"CAF? ??? WARRENS")]
+        if latin1:
+            cases.append((latin1, b"CAF\xc9 ??? WARRENS"))
+        else:
+            print("ISO-8859-1 not checked: localedef cannot make it")
+        for locale, name in cases:
+            env = {k: v for k, v in os.environ.items() if k not in ("XDG_DATA_HOME", "LANG", "LC_CTYPE")}
+            env.update(HOME=installed.home, LC_ALL=locale, LOCPATH=locales)
+            run = subprocess.run([os.path.join(installed.bin, "dorvanex-play"), "--list"], env=env,
+                                 capture_output=True, timeout=30)
+            check(run.returncode == 0, f"{locale}: --list ended with {run.returncode}: {run.stderr!r}")
+            lines = [line for line in run.stdout.split(b"\n") if line.startswith(b"mapone ")]
+            expected = b"mapone    " + name + b" " * (32 - 16) + b"         0"
+            check(lines == [expected], f"{locale}: the line for mapone is {lines!r}, not {expected!r}")
+
+
+CASES = {f.__name__: f for f in [empty_home_and_folder, the_game_ends_the_launcher, list_in_the_locales_set]}
 
 
 def main():

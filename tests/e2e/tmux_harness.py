@@ -20,6 +20,7 @@ reason, never with a failure.
 """
 
 import os
+import re
 import shlex
 import shutil
 import signal
@@ -81,6 +82,11 @@ def poll(predicate, timeout=DEFAULT_TIMEOUT, what="a condition"):
             raise TestFailure(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(POLL_INTERVAL)
 
+
+# The VT100 line-drawing letters and what a terminal draws for them.
+LINE_DRAWING = str.maketrans({"j": "┘", "k": "┐", "l": "┌", "m": "└", "n": "┼", "q": "─", "t": "├", "u": "┤",
+                              "v": "┴", "w": "┬", "x": "│", "a": "▒", "0": "█", "`": "◆", "f": "°", "g": "±",
+                              "~": "·", ",": "←", "+": "→", "-": "↑", ".": "↓"})
 
 RUNNER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pane_runner.py")
 
@@ -180,6 +186,16 @@ class Pane:
     def row(self, n):
         """Row n, counted from 1."""
         return self.lines()[n - 1]
+
+    def drawn_lines(self):
+        """The pane's rows as it draws them: cells of the line-drawing set,
+        which capture-pane gives as their letters between shift-out and
+        shift-in, as the characters they draw."""
+        out = self.tmux("capture-pane", "-p", "-e", "-t", self.target)
+        out = re.sub(r"\x1b\[[0-9;:]*m", "", out)
+        drawn = re.sub("\x0e([^\x0f]*)\x0f?", lambda m: m.group(1).translate(LINE_DRAWING), out)
+        rows = drawn.split("\n")[: self.height]
+        return [r.rstrip() for r in rows] + [""] * (self.height - len(rows))
 
     def text(self):
         return "\n".join(self.lines())

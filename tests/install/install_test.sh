@@ -92,7 +92,8 @@ elif [ "$mode" = manpages ]; then
       fail "groff -man -ww $page: $(cat "$work/groff.err")"
     fi
     local wide flat
-    wide="$(awk 'length > 80' "$text")"
+    # Columns are characters: a UTF-8 continuation byte takes none.
+    wide="$(awk '{ n = length($0) - gsub(/[\200-\277]/, "&") } n > 80' "$text")"
     if [ -n "$wide" ]; then fail "$page has lines wider than 80 columns:"$'\n'"$wide"; fi
     # The words as one line, for texts that the layout breaks across lines.
     flat="$(tr -s ' \n' '  ' <"$text")"

@@ -7,14 +7,24 @@
 
 namespace dorvanex::testing {
 
-char32_t shownGlyph(std::uint8_t byte, bool utf8) {
-  if (utf8) return CP437_GLYPHS[byte];
-  if (byte == 0 || byte == 255) return U' ';
-  return byte >= 0x20 && byte < 0x7F ? byte : U'?';
+GlyphsShown glyphsShown(const Renderer& renderer, const TerminalStrings& strings,
+                        const std::string& charset) {
+  GlyphsShown shown{};
+  VtermScreen vt(1, 2, charset);
+  vt.run(strings.enableAlternate);
+  for (std::size_t b = 0; b < shown.size(); ++b) {
+    const Glyph& glyph = renderer.glyph(static_cast<std::uint8_t>(b));
+    vt.run("\x1b[H" +
+           (glyph.alternate ? strings.enterAlternate + glyph.text + strings.exitAlternate : glyph.text));
+    shown[b] = vt.errors().empty() ? vt.at(1, 1) : U'\0';
+  }
+  return shown;
 }
 
 TerminalMirror::TerminalMirror(bool utf8)
-    : utf8_(utf8), renderer_(xtermTerminalStrings(), utf8, true), vt_(SCREEN_ROWS, SCREEN_COLUMNS, utf8) {}
+    : renderer_(xtermTerminalStrings(), utf8 ? utf8Charset() : asciiCharset(), true),
+      glyphs_(utf8 ? CP437_GLYPHS : glyphsShown(renderer_, xtermTerminalStrings(), "ANSI_X3.4-1968")),
+      vt_(SCREEN_ROWS, SCREEN_COLUMNS, utf8) {}
 
 void TerminalMirror::show(const Frame& frame) {
   const std::string sent = renderer_.render(frame, SCREEN_ROWS, SCREEN_COLUMNS);
@@ -42,7 +52,7 @@ std::optional<std::string> TerminalMirror::compare(const Frame& frame,
     if (checked_ && !touched[row] && frame.cells[row] == shown_.cells[row]) continue;
     for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
       const std::uint8_t glyph = frame.cells[row][static_cast<std::size_t>(c - 1)].glyph;
-      if (vt_.at(r, c) != shownGlyph(glyph, utf8_)) {
+      if (vt_.at(r, c) != glyphs_[glyph]) {
         return "row " + std::to_string(r) + ", column " + std::to_string(c) +
                " shows another glyph than byte " + std::to_string(glyph);
       }

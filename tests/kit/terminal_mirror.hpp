@@ -5,6 +5,7 @@
 // went wrong: a sequence the terminal did not take as the renderer meant it
 // (a raw control byte of screen data among them), a cell that shows another
 // glyph than the frame's, a scroll, a cursor mark that differs.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,10 +17,14 @@
 
 namespace dorvanex::testing {
 
-// The character a terminal shows for a frame's byte: its code page 437
-// glyph in a UTF-8 locale, otherwise printable ASCII as itself, bytes 0 and
-// 255 as blanks and any other byte as "?".
-char32_t shownGlyph(std::uint8_t byte, bool utf8);
+// The character a terminal shows for each byte of a frame.
+using GlyphsShown = std::array<char32_t, 256>;
+// Each byte as the renderer's glyph table has it, written alone to a fresh
+// terminal of the character set (as VtermScreen takes it) with the
+// alternate set of these strings: what the renderer means a cell to show,
+// for judging where its cells land. What each byte ought to look like is
+// the glyph table's own test. In UTF-8 this is CP437_GLYPHS.
+GlyphsShown glyphsShown(const Renderer& renderer, const TerminalStrings& strings, const std::string& charset);
 
 class TerminalMirror {
  public:
@@ -36,8 +41,8 @@ class TerminalMirror {
  private:
   std::optional<std::string> compare(const Frame& frame, const std::vector<bool>& touched) const;
 
-  bool utf8_;
   Renderer renderer_;
+  GlyphsShown glyphs_;
   VtermScreen vt_;
   Frame shown_{};
   bool checked_ = false;

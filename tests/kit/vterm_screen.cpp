@@ -1,5 +1,6 @@
 #include "tests/kit/vterm_screen.hpp"
 
+#include <iconv.h>
 #include <vterm.h>
 
 #include <algorithm>
@@ -15,6 +16,10 @@ struct VtermScreen::State {
   bool visible = true;
   bool blinking = false;
   CursorShapes shapes = CursorShapes::refused;
+  // The characters of the bytes from 0xA0 on, in UTF-8, where the terminal
+  // is not one; empty for a byte the set lacks.
+  bool utf8 = true;
+  std::string upperHalf[96];
   CursorShape shape = CursorShape::block;
   int clears = 0;
   int scrolls = 0;
@@ -153,6 +158,7 @@ VtermScreen::VtermScreen(int rows, int columns, bool utf8, CursorShapes shapes)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.shapes = shapes;
+  s.utf8 = utf8;
   s.rows = rows;
   s.columns = columns;
   s.changed.assign(static_cast<std::size_t>(rows), true);
@@ -178,11 +184,54 @@ VtermScreen::VtermScreen(int rows, int columns, bool utf8, CursorShapes shapes)
   s.errors.clear();
 }
 
+VtermScreen::VtermScreen(int rows, int columns, const std::string& charset)
+    : VtermScreen(rows, columns, charset == "UTF-8") {
+  State& s = *state_;
+  if (s.utf8) return;
+  iconv_t converter = iconv_open("UTF-8", charset.c_str());
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open fails with (iconv_t)-1.
+  if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv does not know " + charset);
+  for (int b = 0xA0; b <= 0xFF; ++b) {
+    char in = static_cast<char>(b);
+    char out[8];
+    char* from = &in;
+    std::size_t fromLeft = 1;
+    char* to = out;
+    std::size_t toLeft = sizeof out;
+    if (iconv(converter, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1))
+      s.upperHalf[b - 0xA0].assign(out, static_cast<std::size_t>(to - out));
+  }
+  iconv_close(converter);
+}
+
 VtermScreen::~VtermScreen() { vterm_free(state_->vt); }
 
 void VtermScreen::run(std::string_view bytes) {
-  vterm_input_write(state_->vt, bytes.data(), bytes.size());
-  vterm_screen_flush_damage(state_->screen);
+  State& s = *state_;
+  if (s.utf8) {
+    vterm_input_write(s.vt, bytes.data(), bytes.size());
+  } else {
+    // libvterm has no such sets of its own: the upper half goes in as the
+    // UTF-8 of its characters, the rest as single bytes, controls and all.
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      std::size_t end = at;
+      while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0xA0) ++end;
+      vterm_input_write(s.vt, bytes.data() + at, end - at);
+      for (at = end; at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0xA0; ++at) {
+        const std::string& character = s.upperHalf[static_cast<unsigned char>(bytes[at]) - 0xA0];
+        if (character.empty()) {
+          s.errors.push_back("byte " + std::to_string(static_cast<unsigned char>(bytes[at])) +
+                             ", which the character set has not");
+          continue;
+        }
+        vterm_set_utf8(s.vt, 1);
+        vterm_input_write(s.vt, character.data(), character.size());
+        vterm_set_utf8(s.vt, 0);
+      }
+    }
+  }
+  vterm_screen_flush_damage(s.screen);
 }
 
 char32_t VtermScreen::at(int row, int column) const {

@@ -30,8 +30,15 @@ class VtermScreen {
   enum class CursorShape { block, underline, bar };
 
   // utf8: the bytes are UTF-8, as in a UTF-8 locale; otherwise every byte
-  // is a character of its own, and 0x80-0x9F are controls.
+  // is a character of its own, ASCII only, and 0x80-0x9F are controls.
   VtermScreen(int rows, int columns, bool utf8 = true, CursorShapes shapes = CursorShapes::refused);
+  // A terminal in a locale of the character set (as iconv names it): UTF-8,
+  // or a set of one byte a character whose bytes from 0xA0 on are its
+  // characters as iconv has them; a byte that the set lacks is an error.
+  VtermScreen(int rows, int columns, const std::string& charset);
+  // Not the bool: a name is no yes or no.
+  VtermScreen(int rows, int columns, const char* charset)
+      : VtermScreen(rows, columns, std::string(charset)) {}
   ~VtermScreen();
   VtermScreen(const VtermScreen&) = delete;
   VtermScreen& operator=(const VtermScreen&) = delete;

@@ -186,15 +186,32 @@ TEST(VtermScreen, CursorShapesWhereTaken) {
   EXPECT_TRUE(vt.errors().empty()) << vt.errors().front();
 }
 
+// Without UTF-8 every byte is a character of the locale's set, or a
+// control: 0x80-0x9F are controls in every such set.
 TEST(VtermScreen, WithoutUtf8EveryByteIsACharacter) {
-  VtermScreen vt(25, 80, false);
-  vt.run("\x1b[1;1H\xc3\xa9");
-  EXPECT_EQ(vt.cursorColumn(), 3);
-  vt.run(
-      "\x9b"
-      "5;5H");  // a raw CSI byte is a control here
-  EXPECT_EQ(vt.cursorRow(), 5);
-  EXPECT_EQ(vt.cursorColumn(), 5);
+  struct Case {
+    const char* charset;
+    const char* bytes;
+    std::u32string shown;
+    bool error;
+  } cases[] = {
+      {"ISO-8859-1", "\xc3\xa9\xa4\xbd", U"Ã©¤½", false},
+      {"ISO-8859-15", "\xc3\xa9\xa4\xbd", U"Ã©€œ", false},
+      {"ANSI_X3.4-1968", "ab\xe9", U"ab~", true},
+  };
+  for (const Case& c : cases) {
+    VtermScreen vt(25, 80, c.charset);
+    vt.run(std::string("\x1b[1;1H") + c.bytes);
+    EXPECT_EQ(vt.row(1).substr(0, c.shown.size()), c.shown) << c.charset;
+    EXPECT_EQ(vt.cursorColumn(), 1 + static_cast<int>(c.error ? c.shown.size() - 1 : c.shown.size()))
+        << c.charset;
+    EXPECT_EQ(vt.errors().empty(), !c.error) << c.charset;
+    vt.run(
+        "\x9b"
+        "5;5H");  // a raw CSI byte is a control here
+    EXPECT_EQ(vt.cursorRow(), 5) << c.charset;
+    EXPECT_EQ(vt.cursorColumn(), 5) << c.charset;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.hpp"
 #include "platform/platform.hpp"
 #include "tests/kit/terminal_mirror.hpp"
 #include "tests/kit/vterm_screen.hpp"
@@ -47,14 +48,15 @@ inline Frame playScreen() {
 }
 
 // Everything the terminal shows at the top left is the frame, in its
-// colours, and nothing but known strings was sent.
-inline void expectShows(const VtermScreen& vt, const Frame& frame, bool utf8 = true) {
+// colours, and nothing but known strings was sent. Each byte shows as
+// shown has it: by default its code page 437 glyph, as in UTF-8.
+inline void expectShows(const VtermScreen& vt, const Frame& frame, const GlyphsShown& shown = CP437_GLYPHS) {
   ASSERT_EQ(vt.errors(), std::vector<std::string>{}) << "what the terminal did not take";
   EXPECT_EQ(vt.scrolls(), 0);
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
     for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
       const Cell& cell = frame.at(r, c);
-      ASSERT_EQ(vt.at(r, c), shownGlyph(cell.glyph, utf8)) << "row " << r << ", column " << c;
+      ASSERT_EQ(vt.at(r, c), shown[cell.glyph]) << "row " << r << ", column " << c;
       ASSERT_EQ(vt.foregroundAt(r, c), foregroundIndex(cell.colour)) << "row " << r << ", column " << c;
       ASSERT_EQ(vt.backgroundAt(r, c), backgroundIndex(cell.colour)) << "row " << r << ", column " << c;
       ASSERT_TRUE(vt.plainAt(r, c)) << "row " << r << ", column " << c;

@@ -174,6 +174,36 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"overlong three bytes", {{"\xe0\x80\x80", {S, S, S}}}},
     {"surrogate", {{"\xed\xa0\x80", {S, S, S}}}},
 };
+
+// The same in a locale whose character set is not UTF-8, as the system
+// names it: a byte from 0xA0 on is the set's character, as the code page
+// 437 byte that shows as it, or a key that gives nothing; below that a byte
+// from 0x80 on gives nothing. One key a byte, at once.
+struct CharsetKeyCase {
+  const char* codeset;
+  KeyCase keys;
+};
+inline const std::vector<CharsetKeyCase> CHARSET_KEY_CASES = {
+    {"ISO-8859-1", {"e-acute", {{"\xe9", {K(0x82)}}}}},
+    {"ISO-8859-1", {"e-acute and a letter, no wait", {{"\xe9", {K(0x82)}}, {"a", {K('a')}}}}},
+    {"ISO-8859-1", {"e-acute before a letter in one read", {{"\xe9" "a", {K(0x82), K('a')}}}}},
+    {"ISO-8859-1", {"u-umlaut, pound, half", {{"\xfc\xa3\xbd", {K(0x81), K(0x9c), K(0xab)}}}}},
+    {"ISO-8859-1", {"letters at either end of the set", {{"\xc7\xff\xa1\xdf", {K(0x80), K(0x98), K(0xad), K(0xe1)}}}}},
+    {"ISO-8859-1", {"signs", {{"\xb0\xb1\xb2\xb7\xac", {K(0xf8), K(0xf1), K(0xfd), K(0xfa), K(0xaa)}}}}},
+    {"ISO-8859-1", {"what code page 437 lacks gives nothing", {{"\xa4\xc3\xa0", {S, S, S}}}}},
+    {"ISO-8859-1", {"two bytes are two characters, not u-umlaut", {{"\xc3\xbc", {S, K(0xac)}}}}},
+    {"ISO-8859-1", {"c1 bytes give nothing, no wait", {{"\x80\x85", {S, S}}, {"\x9b", {S}}, {"[A", {K('['), K('A')}}}}},
+    {"ISO-8859-1", {"alt+e-acute is one key", {{"\x1b\xe9", {S}}, {"e", {K('e')}}}}},
+    {"ISO-8859-1", {"keys around them stay", {{"\x1b[A\xe9\x1c", {X(pc::UP), K(0x82), BRK}}}}},
+    {"ISO-8859-1", {"esc still waits", {{"\xe9\x1b", {K(0x82)}}, {TIMEOUT, {K(27)}}}}},
+    {"ISO-8859-15", {"e-acute", {{"\xe9" "a", {K(0x82), K('a')}}}}},
+    {"ISO-8859-15", {"pound and yen as in latin-1", {{"\xa3\xa5", {K(0x9c), K(0x9d)}}}}},
+    {"ISO-8859-15", {"euro and oe where latin-1 has its signs", {{"\xa4\xbd\xbc", {S, S, S}}}}},
+    {"ANSI_X3.4-1968", {"every high byte gives nothing", {{"\xe9" "a\xa3\x85\xff", {S, K('a'), S, S, S}}}}},
+    {"ANSI_X3.4-1968", {"utf-8 bytes are one key each", {{"\xc3\xa9", {S, S}}}}},
+    {"UTF-8", {"utf-8 as ever", {{"\xc3", {}}, {"\xa9", {K(0x82)}}}}},
+    {"UTF-8", {"a latin-1 byte is a cut-off character", {{"\xe9" "a", {S, K('a')}}}}},
+};
 // clang-format on
 
 }  // namespace dorvanex::testing

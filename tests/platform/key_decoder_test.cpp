@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/codec/glyph_table.hpp"
 #include "platform/pc_keys.hpp"
+#include "platform/terminal/locale_charset.hpp"
 #include "tests/platform/key_cases.hpp"
 
 namespace dorvanex::testing {
@@ -23,8 +25,9 @@ void expectNothingHeld(KeyDecoder& decoder, const std::string& name) {
   EXPECT_FALSE(decoder.waiting()) << name;
 }
 
-void runCase(const KeyCase& c, const std::vector<KeyString>& table = {}) {
-  KeyDecoder decoder(table);
+void runCase(const KeyCase& c, const std::vector<KeyString>& table = {},
+             const LocaleCharset& charset = utf8Charset()) {
+  KeyDecoder decoder(table, charset);
   for (const KeyStep& step : c.steps) {
     Events out;
     if (step.input == TIMEOUT) {
@@ -40,8 +43,9 @@ void runCase(const KeyCase& c, const std::vector<KeyString>& table = {}) {
 
 // The same input fed one byte at a time, all within the escape delay,
 // gives the same keys in the same order.
-void runByteByByte(const KeyCase& c, const std::vector<KeyString>& table = {}) {
-  KeyDecoder decoder(table);
+void runByteByByte(const KeyCase& c, const std::vector<KeyString>& table = {},
+                   const LocaleCharset& charset = utf8Charset()) {
+  KeyDecoder decoder(table, charset);
   Events all;
   Events expected;
   for (const KeyStep& step : c.steps) {
@@ -62,6 +66,44 @@ TEST(KeyDecoder, Table) {
 
 TEST(KeyDecoder, TableByteByByte) {
   for (const KeyCase& c : KEY_CASES) runByteByByte(c);
+}
+
+TEST(KeyDecoder, TypedInTheLocalesCharacterSet) {
+  for (const CharsetKeyCase& c : CHARSET_KEY_CASES) {
+    SCOPED_TRACE(c.codeset);
+    const std::optional<LocaleCharset> charset = knownCharset(c.codeset);
+    ASSERT_TRUE(charset.has_value());
+    runCase(c.keys, {}, *charset);
+    runByteByByte(c.keys, {}, *charset);
+  }
+}
+
+// A typed byte is the screen byte that shows as it, in every set the
+// screen can be drawn in: what is typed is what the line editor echoes.
+TEST(KeyDecoder, TypedBytesAreTheGlyphsThatShowAsThem) {
+  std::vector<std::pair<std::string, LocaleCharset>> sets;
+  for (const char* name : {"ISO-8859-1", "ISO-8859-15", "ANSI_X3.4-1968"})
+    sets.emplace_back(name, *knownCharset(name));
+  for (const char* name : {"KOI8-R", "CP1252", "ISO-8859-7", "CP850"}) {
+    if (std::optional<LocaleCharset> set = charsetThroughIconv(name)) sets.emplace_back(name, *set);
+  }
+  ASSERT_GT(sets.size(), 3u) << "iconv knows none of the other sets";
+  for (const auto& [name, charset] : sets) {
+    SCOPED_TRACE(name);
+    const GlyphTable glyphs = glyphTable(charset, TerminalStrings{});
+    for (int typed = 0x80; typed <= 0xFF; ++typed) {
+      const std::string byte(1, static_cast<char>(typed));
+      Events expected{S};
+      for (std::size_t b = 0; b < glyphs.size(); ++b) {
+        if (glyphs[b].text == byte) expected = {K(static_cast<unsigned char>(b))};
+      }
+      KeyDecoder decoder({}, charset);
+      Events out;
+      decoder.feed(byte, out);
+      EXPECT_EQ(describe(out), describe(expected)) << "byte " << typed;
+      EXPECT_FALSE(decoder.waiting()) << "byte " << typed;
+    }
+  }
 }
 
 TEST(KeyDecoder, TerminalStringsComeFirst) {

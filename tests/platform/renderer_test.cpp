@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/codec/glyph_table.hpp"
 #include "platform/codec/terminal_strings.hpp"
+#include "platform/cp437.hpp"
+#include "tests/kit/terminal_mirror.hpp"
 #include "tests/kit/vterm_screen.hpp"
 #include "tests/platform/frame_cases.hpp"
 
@@ -19,6 +25,53 @@ using testing::expectShows;
 using testing::playScreen;
 using testing::put;
 using testing::VtermScreen;
+
+// What each byte shows as on an xterm-compatible terminal in each kind of
+// locale. A row's bytes are given by their code page 437 characters, which
+// is what UTF-8 shows. Without UTF-8 the lines and blocks are the alternate
+// set's, as libvterm draws its letters (its "y" and "z" are the slanted
+// less-or-equal and greater-or-equal signs); xterm's has no arrows and no
+// solid block.
+struct GlyphRow {
+  std::u32string_view bytes;
+  std::u32string_view ascii;
+  std::u32string_view latin1;
+  std::u32string_view latin9;
+};
+// The character sets the renderer is judged in, by the names that iconv
+// and the judge take them by, and what they show of GLYPH_ROWS.
+struct Locale {
+  const char* charset;
+  std::u32string_view GlyphRow::*shown;
+  LocaleCharset set() const { return *knownCharset(charset); }
+};
+constexpr Locale LOCALES[] = {{"UTF-8", &GlyphRow::bytes},
+                              {"ANSI_X3.4-1968", &GlyphRow::ascii},
+                              {"ISO-8859-1", &GlyphRow::latin1},
+                              {"ISO-8859-15", &GlyphRow::latin9}};
+
+// screen's and tmux's alternate set: G1 made the line-drawing set by enacs,
+// then shifted in and out. xterm's designates G0 instead.
+TerminalStrings shiftingStrings() {
+  TerminalStrings strings = xtermTerminalStrings();
+  strings.enableAlternate = "\x1b(B\x1b)0";
+  strings.enterAlternate = "\x0e";
+  strings.exitAlternate = "\x0f";
+  return strings;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// Whether the terminal draws plain letters now: a "q" on row 26, below the
+// screen, shows as itself, not as a line. The cursor ends there.
+bool alternateOff(VtermScreen& vt) {
+  vt.run("\x1b[26;1Hq");
+  return vt.at(26, 1) == U'q';
+}
 
 // What a terminal gets when the line's output settings add a carriage
 // return to every line feed.
@@ -32,7 +85,7 @@ std::string withCarriageReturns(const std::string& bytes) {
 }
 
 TEST(Renderer, FirstFrameClearsAndDrawsEveryCell) {
-  Renderer renderer(xtermTerminalStrings(), true, true);
+  Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
   VtermScreen vt(25, 80);
   const Frame frame = playScreen();
   const std::string bytes = renderer.render(frame, 25, 80);
@@ -43,7 +96,7 @@ TEST(Renderer, FirstFrameClearsAndDrawsEveryCell) {
 }
 
 TEST(Renderer, TypicalTickSendsFewBytes) {
-  Renderer renderer(xtermTerminalStrings(), true, true);
+  Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
   VtermScreen vt(25, 80);
   Frame frame = playScreen();
   vt.run(renderer.render(frame, 25, 80));
@@ -61,7 +114,7 @@ TEST(Renderer, TypicalTickSendsFewBytes) {
 
 // Many ticks of C and G each taking a step somewhere in the maze.
 TEST(Renderer, TicksOfPlaySendFewBytesOnAverage) {
-  Renderer renderer(xtermTerminalStrings(), true, true);
+  Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
   VtermScreen vt(25, 80);
   Frame frame = playScreen();
   vt.run(renderer.render(frame, 25, 80));
@@ -95,33 +148,49 @@ TEST(Renderer, TicksOfPlaySendFewBytesOnAverage) {
   EXPECT_LT(total / ticks, 20u);
 }
 
-// Random changes, random cursors, terminals of several sizes: the terminal
-// always ends showing the frame, and never receives a byte of it raw.
+// Random changes, random cursors, terminals of several sizes, locales with
+// and without UTF-8: the terminal always ends showing the frame, and never
+// receives a byte of it raw.
 TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
   std::mt19937 random(2024);
   struct Terminal {
     int rows, columns;
     bool lineFeedMovesDown;
   };
-  for (const auto& [rows, columns, lineFeed] :
-       {Terminal{25, 80, true}, Terminal{30, 100, true}, Terminal{25, 81, false}}) {
-    Renderer renderer(xtermTerminalStrings(), true, lineFeed);
-    VtermScreen vt(rows, columns);
-    Frame frame;
-    for (int round = 0; round < 200; ++round) {
-      testing::changeAtRandom(frame, random);
-      const std::string bytes = renderer.render(frame, rows, columns);
-      vt.run(lineFeed ? bytes : withCarriageReturns(bytes));
-      expectShows(vt, frame);
-      if (::testing::Test::HasFatalFailure()) return;
-    }
-    EXPECT_EQ(vt.clears(), 1);
-    // Beyond the 80 x 25 screen the terminal stays blank.
-    if (columns > 80) {
-      EXPECT_EQ(vt.row(1).substr(80), std::u32string(static_cast<std::size_t>(columns - 80), U' '));
-    }
-    if (rows > 25) {
-      EXPECT_EQ(vt.row(rows), std::u32string(static_cast<std::size_t>(columns), U' '));
+  struct Kind {
+    const char* what;
+    TerminalStrings strings;
+    const char* charset;
+  };
+  const Kind kinds[] = {{"xterm", xtermTerminalStrings(), "UTF-8"},
+                        {"xterm", xtermTerminalStrings(), "ANSI_X3.4-1968"},
+                        {"shifting", shiftingStrings(), "ANSI_X3.4-1968"},
+                        {"xterm", xtermTerminalStrings(), "ISO-8859-1"}};
+  for (const Kind& kind : kinds) {
+    for (const auto& [rows, columns, lineFeed] :
+         {Terminal{25, 80, true}, Terminal{30, 100, true}, Terminal{25, 81, false}}) {
+      SCOPED_TRACE(std::string(kind.what) + ", " + kind.charset + ", " + std::to_string(rows) + " x " +
+                   std::to_string(columns));
+      Renderer renderer(kind.strings, *knownCharset(kind.charset), lineFeed);
+      const testing::GlyphsShown shown = testing::glyphsShown(renderer, kind.strings, kind.charset);
+      VtermScreen vt(rows, columns, kind.charset);
+      Frame frame;
+      for (int round = 0; round < 200; ++round) {
+        testing::changeAtRandom(frame, random);
+        const std::string bytes = renderer.render(frame, rows, columns);
+        vt.run(lineFeed ? bytes : withCarriageReturns(bytes));
+        expectShows(vt, frame, shown);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+      EXPECT_EQ(vt.clears(), 1);
+      // Beyond the 80 x 25 screen the terminal stays blank.
+      if (columns > 80) {
+        EXPECT_EQ(vt.row(1).substr(80), std::u32string(static_cast<std::size_t>(columns - 80), U' '));
+      }
+      if (rows > 25) {
+        EXPECT_EQ(vt.row(rows), std::u32string(static_cast<std::size_t>(columns), U' '));
+        EXPECT_TRUE(alternateOff(vt));
+      }
     }
   }
 }
@@ -130,7 +199,7 @@ TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
 // colour, also where the renderer rewrites unchanged cells to move on.
 TEST(Renderer, EveryCellInItsColours) {
   std::mt19937 random(77);
-  Renderer renderer(xtermTerminalStrings(), true, true);
+  Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
   VtermScreen vt(25, 80);
   Frame frame;
   for (std::size_t r = 0; r < SCREEN_ROWS; ++r) {
@@ -150,32 +219,153 @@ TEST(Renderer, EveryCellInItsColours) {
 
 TEST(Renderer, EscapeBytesInTheFrameStayGlyphs) {
   using namespace std::string_literals;  // the NUL byte is part of the text
-  const std::string hostile = "\x1b]2;TITLE\x07\x1b[?1049h\x9b\x0d\x0a\x00\xff"s;
-  for (bool utf8 : {true, false}) {
-    Renderer renderer(xtermTerminalStrings(), utf8, true);
-    VtermScreen vt(25, 80, utf8);
+  const std::string hostile = "\x1b]2;TITLE\x07\x1b[?1049h\x9b\x0d\x0a\x00\xff\xc9\xcd"s;
+  for (const Locale& locale : LOCALES) {
+    SCOPED_TRACE(locale.charset);
+    Renderer renderer(xtermTerminalStrings(), locale.set(), true);
+    VtermScreen vt(25, 80, locale.charset);
     Frame frame;
     put(frame, 3, 5, std::string_view(hostile.data(), hostile.size()));
     const std::string bytes = renderer.render(frame, 25, 80);
     vt.run(bytes);
     // A title or screen-mode sequence would show up here as an error.
-    expectShows(vt, frame, utf8);
-    if (!utf8) {
-      for (char b : bytes)
-        EXPECT_LT(static_cast<unsigned char>(b), 0x80) << "a byte beyond ASCII without UTF-8";
+    expectShows(vt, frame, testing::glyphsShown(renderer, xtermTerminalStrings(), locale.charset));
+    if (!locale.set().utf8) {
+      for (char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        EXPECT_FALSE(byte >= 0x80 && byte < 0xA0) << "a C1 control";
+      }
     }
   }
-  Renderer renderer(xtermTerminalStrings(), true, true);
-  EXPECT_EQ(renderer.glyph(27), "\xe2\x86\x90");  // the escape is a left arrow
-  EXPECT_EQ(renderer.glyph(0), " ");
-  EXPECT_EQ(renderer.glyph(255), " ");
-  Renderer ascii(xtermTerminalStrings(), false);
-  EXPECT_EQ(ascii.glyph(27), "?");
-  EXPECT_EQ(ascii.glyph('A'), "A");
+  Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
+  EXPECT_EQ(renderer.glyph(27).text, "\xe2\x86\x90");  // the escape is a left arrow
+  EXPECT_EQ(renderer.glyph(0).text, " ");
+  EXPECT_EQ(renderer.glyph(255).text, " ");
+  Renderer ascii(xtermTerminalStrings(), asciiCharset());
+  EXPECT_EQ(ascii.glyph(27).text, "?");
+  EXPECT_EQ(ascii.glyph('A').text, "A");
+  EXPECT_EQ(ascii.glyph(0).text, " ");
+  EXPECT_EQ(ascii.glyph(255).text, " ");
+}
+
+// clang-format off
+constexpr GlyphRow GLYPH_ROWS[] = {
+    {U"─│┌┐└┘├┤┬┴┼", U"─│┌┐└┘├┤┬┴┼", U"─│┌┐└┘├┤┬┴┼", U"─│┌┐└┘├┤┬┴┼"},
+    {U"═║╔╗╚╝╠╣╦╩╬", U"─│┌┐└┘├┤┬┴┼", U"─│┌┐└┘├┤┬┴┼", U"─│┌┐└┘├┤┬┴┼"},
+    {U"╒╓╕╖╘╙╛╜╞╟╡╢╤╥╧╨╪╫", U"┌┌┐┐└└┘┘├├┤┤┬┬┴┴┼┼", U"┌┌┐┐└└┘┘├├┤┤┬┬┴┴┼┼", U"┌┌┐┐└└┘┘├├┤┤┬┬┴┴┼┼"},
+    {U"░▒▓█▄▌▐▀■", U"▒▒▒▒▒▒▒▒?", U"▒▒▒▒▒▒▒▒?", U"▒▒▒▒▒▒▒▒?"},
+    {U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ", U"???????????????????????????",
+     U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ", U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ"},
+    {U"¢¥áíóúñÑªº¿¬¡«»ßµ÷²¶§", U"?????????????????????", U"¢¥áíóúñÑªº¿¬¡«»ßµ÷²¶§", U"¢¥áíóúñÑªº¿¬¡«»ßµ÷²¶§"},
+    {U"½¼", U"??", U"½¼", U"??"},
+    {U"£±°·", U"£±°·", U"£±°·", U"£±°·"},
+    {U"•∙π≤≥♦", U"··π⩽⩾◆", U"··π⩽⩾◆", U"··π⩽⩾◆"},
+    {U"☺♥←↑→↓▲►⌂ƒ₧εΣ∞≡⌠√ⁿ", U"??????????????????", U"??????????????????", U"??????????????????"},
+    {U"AZaz09 #.~{|}", U"AZaz09 #.~{|}", U"AZaz09 #.~{|}", U"AZaz09 #.~{|}"},
+};
+// clang-format on
+
+TEST(Renderer, GlyphTableInEachLocale) {
+  Frame frame;
+  for (std::size_t k = 0; k < std::size(GLYPH_ROWS); ++k) {
+    int column = 1;
+    for (const char32_t c : GLYPH_ROWS[k].bytes) {
+      ASSERT_GE(cp437ByteOf(c), 0) << "row " << k;
+      frame.at(static_cast<int>(k) + 1, column++).glyph = static_cast<std::uint8_t>(cp437ByteOf(c));
+    }
+  }
+  for (const Locale& locale : LOCALES) {
+    SCOPED_TRACE(locale.charset);
+    Renderer renderer(xtermTerminalStrings(), locale.set(), true);
+    VtermScreen vt(25, 80, locale.charset);
+    vt.run(renderer.render(frame, 25, 80));
+    ASSERT_EQ(vt.errors(), std::vector<std::string>{});
+    for (std::size_t k = 0; k < std::size(GLYPH_ROWS); ++k) {
+      const GlyphRow& row = GLYPH_ROWS[k];
+      const std::u32string_view expected = row.*locale.shown;
+      ASSERT_EQ(expected.size(), row.bytes.size()) << "row " << k;
+      EXPECT_EQ(vt.row(static_cast<int>(k) + 1).substr(0, expected.size()), expected) << "row " << k;
+    }
+  }
+}
+
+// A run of line-drawing cells switches the alternate set on once, and off
+// again before anything that is not one of its glyphs, on xterm and on
+// terminals that shift into it.
+TEST(Renderer, AlternateSetOnceARun) {
+  for (const TerminalStrings& strings : {xtermTerminalStrings(), shiftingStrings()}) {
+    Renderer renderer(strings, asciiCharset(), true);
+    VtermScreen vt(26, 80, false);
+    Frame frame;
+    put(frame, 1, 1, "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xbb");
+    put(frame, 2, 1, "\xba AB \xb1\xb2\xba");
+    const std::string bytes = renderer.render(frame, 25, 80);
+    vt.run(bytes);
+    expectShows(vt, frame, testing::glyphsShown(renderer, strings, "ANSI_X3.4-1968"));
+    EXPECT_EQ(vt.row(1).substr(0, 8), U"┌──────┐");
+    EXPECT_EQ(vt.row(2).substr(0, 8), U"│ AB ▒▒│");
+    EXPECT_EQ(occurrences(bytes, strings.enterAlternate), 3u) << "one for each run";
+    EXPECT_TRUE(alternateOff(vt));
+  }
+}
+
+// Whatever comes after a line-drawing cell, and at every end, the
+// alternate set is off: a cursor motion to a plain cell, the cursor mark
+// shown, the give-back and the notice for a small terminal, these two also
+// after a write that a signal cut off in the middle of a run.
+TEST(Renderer, AlternateSetIsOffAtEveryEnd) {
+  struct End {
+    const char* what;
+    // An end the terminal may reach in the middle of a run: a signal's.
+    bool mayCutOff;
+    std::function<std::string(Renderer&, Frame&)> bytes;
+  };
+  const End ends[] = {
+      {"a plain cell after a motion", false,
+       [](Renderer& r, Frame& frame) {
+         put(frame, 4, 3, "\xcd");
+         put(frame, 7, 40, "q");
+         return r.render(frame, 25, 80);
+       }},
+      {"a plain cell a few cells on", false,
+       [](Renderer& r, Frame& frame) {
+         put(frame, 4, 3, "\xcd");
+         put(frame, 4, 6, "q");
+         return r.render(frame, 25, 80);
+       }},
+      {"the cursor mark shown after a line", false,
+       [](Renderer& r, Frame& frame) {
+         put(frame, 4, 3, "\xcd");
+         frame.mark = CursorMark::thin;
+         frame.cursorRow = 20;
+         return r.render(frame, 25, 80);
+       }},
+      {"the give-back", true, [](Renderer& r, Frame& frame) { return r.giveBack(frame); }},
+      {"the notice", true, [](Renderer& r, Frame&) { return r.tooSmallNotice(20, 40); }},
+  };
+  for (const TerminalStrings& strings : {xtermTerminalStrings(), shiftingStrings()}) {
+    for (const End& end : ends) {
+      for (const bool cutOff : {false, true}) {
+        if (cutOff && !end.mayCutOff) continue;
+        SCOPED_TRACE(std::string(end.what) + (cutOff ? ", after a cut-off write" : ""));
+        Renderer renderer(strings, asciiCharset(), true);
+        VtermScreen vt(26, 80, false);
+        Frame frame;
+        put(frame, 3, 1, "\xc9\xcd\xbb");
+        put(frame, 4, 1, "\xba");
+        vt.run(renderer.render(frame, 25, 80));
+        if (cutOff) vt.run(strings.enterAlternate);
+        vt.run(end.bytes(renderer, frame));
+        EXPECT_EQ(vt.errors(), std::vector<std::string>{});
+        if (!end.mayCutOff) expectShows(vt, frame, testing::glyphsShown(renderer, strings, "ANSI_X3.4-1968"));
+        EXPECT_TRUE(alternateOff(vt));
+      }
+    }
+  }
 }
 
 TEST(Renderer, CursorMarkFollowsTheFrame) {
-  Renderer renderer(xtermTerminalStrings(), true, true);
+  Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
   VtermScreen vt(25, 80);
   Frame frame = playScreen();
   for (const testing::CursorStep& step : testing::CURSOR_STEPS) {
@@ -195,7 +385,7 @@ TEST(Renderer, CursorMarkFollowsTheFrame) {
 }
 
 TEST(Renderer, InvalidateRedrawsEverythingOnce) {
-  Renderer renderer(xtermTerminalStrings(), true, true);
+  Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
   VtermScreen vt(30, 100);
   const Frame frame = playScreen();
   vt.run(renderer.render(frame, 30, 100));
@@ -210,7 +400,7 @@ TEST(Renderer, InvalidateRedrawsEverythingOnce) {
 
 TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
   for (const auto& [column, shown] : {std::pair{1, 1}, std::pair{81, 80}}) {
-    Renderer renderer(xtermTerminalStrings(), true, true);
+    Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
     VtermScreen vt(25, 80);
     Frame frame = playScreen();
     frame.cursorRow = 16;
@@ -225,7 +415,7 @@ TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
     EXPECT_EQ(vt.cursorColumn(), shown);
   }
   // Nothing ever shown: the cursor stays where it was found.
-  Renderer renderer(xtermTerminalStrings(), true, true);
+  Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
   VtermScreen vt(25, 80);
   vt.run("\x1b[8;9H");
   vt.run(renderer.giveBack(playScreen()));
@@ -234,7 +424,7 @@ TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
 }
 
 TEST(Renderer, SmallTerminalGetsANoticeThenTheWholeScreen) {
-  Renderer renderer(xtermTerminalStrings(), true, true);
+  Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
   const Frame frame = playScreen();
   VtermScreen big(25, 80);
   big.run(renderer.render(frame, 25, 80));
@@ -263,7 +453,7 @@ TEST(Renderer, LastCellOfATerminalWithoutTheNewlineGlitch) {
   Frame frame = playScreen();
   put(frame, 25, 80, "Z");
   {
-    Renderer renderer(strings, true, true);
+    Renderer renderer(strings, utf8Charset(), true);
     VtermScreen vt(25, 80);
     const std::string bytes = renderer.render(frame, 25, 80);
     vt.run(bytes);
@@ -273,7 +463,7 @@ TEST(Renderer, LastCellOfATerminalWithoutTheNewlineGlitch) {
   }
   {
     strings.marginsOff.clear();
-    Renderer renderer(strings, true, true);
+    Renderer renderer(strings, utf8Charset(), true);
     VtermScreen vt(25, 80);
     vt.run(renderer.render(frame, 25, 80));
     EXPECT_EQ(vt.scrolls(), 0);
@@ -292,7 +482,7 @@ TEST(Renderer, OtherTerminalsStrings) {
   strings.columnAddress.clear();
   strings.parmLeft.clear();
   std::mt19937 random(9);
-  Renderer renderer(strings, true, true);
+  Renderer renderer(strings, utf8Charset(), true);
   VtermScreen vt(25, 80);
   Frame frame;
   for (int round = 0; round < 100; ++round) {

@@ -11,17 +11,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/console.hpp"
+#include "console/line_entry.hpp"
+#include "core/text.hpp"
 #include "platform/pc_keys.hpp"
+#include "tests/kit/made_locale.hpp"
 #include "tests/kit/pseudo_terminal.hpp"
 #include "tests/kit/terminfo.hpp"
 #include "tests/kit/vterm_screen.hpp"
@@ -70,10 +77,33 @@ class PseudoTerminal : public ::testing::Test {
     tcgetattr(pty_->terminal(), &t);
     return t;
   }
+  // Opens the terminal afresh in a locale that the environment asks for
+  // while the result lives: one the system has (language empty), or one of
+  // the language and character set made for the test. Nothing, with a note,
+  // where it cannot be made.
+  std::unique_ptr<testing::LocaleEnvironment> openIn(const char* language, const char* locale,
+                                                     const char* charset) {
+    std::unique_ptr<testing::LocaleEnvironment> environment;
+    if (*language == '\0') {
+      environment = std::make_unique<testing::LocaleEnvironment>(locale);
+    } else {
+      std::string whyNot;
+      made_ = testing::MadeLocale::make(language, charset, whyNot);
+      if (!made_) {
+        std::cout << locale << " not checked: " << whyNot << "\n";
+        return nullptr;
+      }
+      environment = std::make_unique<testing::LocaleEnvironment>(made_->name(), made_->folder());
+    }
+    platform_.reset();
+    open();
+    return environment;
+  }
 
   std::unique_ptr<testing::PseudoTerminal> pty_;
   termios found_{};
   std::unique_ptr<TerminalPlatform> platform_;
+  std::unique_ptr<testing::MadeLocale> made_;
 };
 
 // This process's read and write system calls, as the kernel counts them;
@@ -350,6 +380,84 @@ TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
     EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again";
     EXPECT_EQ(next(), InputEvent::charKey('h')) << "input read while holding is kept";
   }
+}
+
+// The locale's character set, read as the terminal is opened, decides the
+// glyphs: the set's own characters, then the alternate set's lines, then
+// "?". Whatever was shown, the give-back leaves plain letters.
+TEST_F(PseudoTerminal, GlyphsInTheLocalesCharacterSet) {
+  struct Case {
+    const char* language;  // empty: a locale the system has
+    const char* locale;
+    const char* charset;  // as the terminal decodes
+    std::u32string shown;
+  } cases[] = {
+      {"", "C", "ANSI_X3.4-1968", U"┌─┐??"},           {"", "C.UTF-8", "UTF-8", U"╔═╗é½"},
+      {"en_US", "ISO-8859-1", "ISO-8859-1", U"┌─┐é½"}, {"en_US", "ISO-8859-15", "ISO-8859-15", U"┌─┐é?"},
+      {"ru_RU", "KOI8-R", "KOI8-R", U"╔═╗??"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const std::unique_ptr<testing::LocaleEnvironment> locale = openIn(c.language, c.locale, c.charset);
+    if (!locale) continue;
+    Frame frame;
+    const std::uint8_t bytes[] = {0xC9, 0xCD, 0xBB, 0x82, 0xAB};
+    for (std::size_t i = 0; i < std::size(bytes); ++i) frame.cells[0][i].glyph = bytes[i];
+    frame.cursorRow = 3;
+    platform_->present(frame);
+    platform_->giveBack();
+    testing::VtermScreen vt(26, 80, c.charset);
+    vt.run(output());
+    EXPECT_EQ(vt.errors(), std::vector<std::string>{});
+    EXPECT_EQ(vt.row(1).substr(0, c.shown.size()), c.shown);
+    vt.run("\x1b[26;1Hq");
+    EXPECT_EQ(vt.at(26, 1), U'q') << "the alternate set left on";
+  }
+}
+
+// Typed bytes are read in the same set: outside UTF-8 each byte from 0x80
+// on is one key, the code page 437 byte that shows as that character, or a
+// key that gives nothing.
+TEST_F(PseudoTerminal, KeysInTheLocalesCharacterSet) {
+  const InputEvent none = InputEvent::silentKey();
+  const auto key = [](std::uint8_t c) { return InputEvent::charKey(c); };
+  struct Case {
+    const char* language;  // empty: a locale the system has
+    const char* locale;
+    const char* charset;
+    std::string typed;  // e-acute, k, yen (or double top left), a half
+    std::vector<InputEvent> keys;
+  } cases[] = {
+      {"", "C", "", "\xe9k\xa5\xbd", {none, key('k'), none, none}},
+      {"", "C.UTF-8", "", "\xc3\xa9k\xc2\xa5\xc2\xbd", {key(0x82), key('k'), key(0x9d), key(0xab)}},
+      {"en_US", "ISO-8859-1", "ISO-8859-1", "\xe9k\xa5\xbd", {key(0x82), key('k'), key(0x9d), key(0xab)}},
+      {"en_US", "ISO-8859-15", "ISO-8859-15", "\xe9k\xa5\xbd", {key(0x82), key('k'), key(0x9d), none}},
+      {"ru_RU", "KOI8-R", "KOI8-R", "\xe9k\xa5", {none, key('k'), key(0xc9)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const std::unique_ptr<testing::LocaleEnvironment> locale = openIn(c.language, c.locale, c.charset);
+    if (!locale) continue;
+    type(c.typed + "\x1c");
+    for (const InputEvent& expected : c.keys) EXPECT_EQ(next(), expected);
+    EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::breakKey)) << "a key too many or too few";
+  }
+}
+
+// A line typed in a Latin-1 terminal: the editor takes e-acute as the game's
+// byte for it and echoes it as the terminal's own e-acute.
+TEST_F(PseudoTerminal, TheLineEditorInALatin1Terminal) {
+  const std::unique_ptr<testing::LocaleEnvironment> locale = openIn("en_US", "ISO-8859-1", "ISO-8859-1");
+  if (!locale) GTEST_SKIP() << "no ISO-8859-1 locale";
+  Console console(*platform_);
+  console.screen().clearScreen();
+  type("\xe9k\xbd\r");
+  EXPECT_EQ(inputText(console, Text(">"), false), Text(std::string("\x82k\xab")));
+  console.giveBack();
+  testing::VtermScreen vt(25, 80, "ISO-8859-1");
+  vt.run(output());
+  EXPECT_EQ(vt.errors(), std::vector<std::string>{});
+  EXPECT_EQ(vt.row(1).substr(0, 4), U">\u00e9k\u00bd");
 }
 
 }  // namespace

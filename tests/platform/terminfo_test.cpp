@@ -65,18 +65,20 @@ TEST(Terminfo, XtermStringsAreThoseOfTheXterm256colorEntry) {
     const char* name;
     std::string TerminalStrings::*member;
   } fields[] = {
-      {"cup", &TerminalStrings::cursorAddress},  {"home", &TerminalStrings::cursorHome},
-      {"hpa", &TerminalStrings::columnAddress},  {"vpa", &TerminalStrings::rowAddress},
-      {"cub1", &TerminalStrings::cursorLeft},    {"cuu1", &TerminalStrings::cursorUp},
-      {"cud1", &TerminalStrings::cursorDown},    {"cub", &TerminalStrings::parmLeft},
-      {"cuf", &TerminalStrings::parmRight},      {"cuu", &TerminalStrings::parmUp},
-      {"cud", &TerminalStrings::parmDown},       {"clear", &TerminalStrings::clearScreen},
-      {"ed", &TerminalStrings::clearToEnd},      {"sgr0", &TerminalStrings::exitAttributes},
-      {"setaf", &TerminalStrings::foreground},   {"setab", &TerminalStrings::background},
-      {"civis", &TerminalStrings::hideCursor},   {"cnorm", &TerminalStrings::normalCursor},
-      {"cvvis", &TerminalStrings::strongCursor}, {"bel", &TerminalStrings::bell},
-      {"smkx", &TerminalStrings::keypadOn},      {"rmkx", &TerminalStrings::keypadOff},
-      {"rmam", &TerminalStrings::marginsOff},    {"smam", &TerminalStrings::marginsOn},
+      {"cup", &TerminalStrings::cursorAddress},   {"home", &TerminalStrings::cursorHome},
+      {"hpa", &TerminalStrings::columnAddress},   {"vpa", &TerminalStrings::rowAddress},
+      {"cub1", &TerminalStrings::cursorLeft},     {"cuu1", &TerminalStrings::cursorUp},
+      {"cud1", &TerminalStrings::cursorDown},     {"cub", &TerminalStrings::parmLeft},
+      {"cuf", &TerminalStrings::parmRight},       {"cuu", &TerminalStrings::parmUp},
+      {"cud", &TerminalStrings::parmDown},        {"clear", &TerminalStrings::clearScreen},
+      {"ed", &TerminalStrings::clearToEnd},       {"sgr0", &TerminalStrings::exitAttributes},
+      {"setaf", &TerminalStrings::foreground},    {"setab", &TerminalStrings::background},
+      {"civis", &TerminalStrings::hideCursor},    {"cnorm", &TerminalStrings::normalCursor},
+      {"cvvis", &TerminalStrings::strongCursor},  {"bel", &TerminalStrings::bell},
+      {"smkx", &TerminalStrings::keypadOn},       {"rmkx", &TerminalStrings::keypadOff},
+      {"rmam", &TerminalStrings::marginsOff},     {"smam", &TerminalStrings::marginsOn},
+      {"acsc", &TerminalStrings::alternateChars}, {"smacs", &TerminalStrings::enterAlternate},
+      {"rmacs", &TerminalStrings::exitAlternate}, {"enacs", &TerminalStrings::enableAlternate},
   };
   for (const Field& f : fields) EXPECT_EQ(xterm.*f.member, entry.*f.member) << f.name;
   EXPECT_EQ(xterm.colours, entry.colours);

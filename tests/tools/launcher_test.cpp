@@ -46,7 +46,7 @@ class Installation {
   }
 
   Surroundings around() const {
-    return {root_.path() + "/prefix/bin", std::nullopt, root_.path() + "/home", true};
+    return {root_.path() + "/prefix/bin", std::nullopt, root_.path() + "/home", utf8Charset()};
   }
   std::string home() const { return root_.path() + "/home"; }
   std::string ownFolder(const std::string& map) const { return "home/.local/share/dorvanex/" + map; }
@@ -224,33 +224,36 @@ TEST(Launcher, AFailedCopyEndsWithStatusOne) {
 }
 
 TEST(Launcher, ListShowsOddBytesAsTheGameDoes) {
-  // 0x82 is what the game stores for a typed é; 0x1B must never reach the
-  // terminal as an escape.
+  // 0x82 is what the game stores for a typed e-acute, 0xAB a half, 0xC9 a
+  // double top left corner; 0x1B must never reach the terminal as an escape.
+  // Outside UTF-8 a character the locale's set has is its own byte there;
+  // lines are "?", as they are on a terminal without line drawing. A glyph
+  // takes one column whatever its bytes, so the columns line up in each.
   struct Case {
-    bool utf8;
-    std::string line;
+    const char* codeset;
+    std::string name;  // as shown
+    std::string initials;
   } cases[] = {
-      {true,
-       "mapone    THE \xe2\x86\x90 FIRST                            7  Z\xc3\xa9"
-       "E"},
-      {false, "mapone    THE ? FIRST                              7  Z?E"},
+      {"UTF-8", "THE \xe2\x86\x90\xc3\xa9\xc2\xbd\xe2\x95\x94 FIRST", "Z\xc3\xa9K"},
+      {"ANSI_X3.4-1968", "THE ???? FIRST", "Z?K"},
+      {"ISO-8859-1", "THE ?\xe9\xbd? FIRST", "Z\xe9K"},
+      {"ISO-8859-15", "THE ?\xe9?? FIRST", "Z\xe9K"},
   };
   const Installation installed;
   installed.root().makeFolder("home/.local", 0700);
   installed.root().makeFolder("home/.local/share", 0700);
   installed.root().makeFolder("home/.local/share/dorvanex", 0755);
   installed.root().makeFolder(installed.ownFolder("mapone"), 0755);
-  installed.root().writeFile(installed.ownFolder("mapone") + "/mapone.map", mapBytes("THE \x1b FIRST", 7,
-                                                                                     "Z\x82"
-                                                                                     "E"));
+  installed.root().writeFile(installed.ownFolder("mapone") + "/mapone.map",
+                             mapBytes("THE \x1b\x82\xab\xc9 FIRST", 7, "Z\x82K"));
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.utf8);
+    SCOPED_TRACE(c.codeset);
     Surroundings around = installed.around();
-    around.utf8 = c.utf8;
+    around.charset = *knownCharset(c.codeset);
     const LaunchRun run = launch({"--list"}, around);
     EXPECT_EQ(run.outcome.exitStatus, 0);
-    EXPECT_EQ(run.out,
-              LIST_HEADER + "lanterns  THE SECOND                               0\n" + c.line + "\n");
+    EXPECT_EQ(run.out, LIST_HEADER + "lanterns  THE SECOND                               0\n" + "mapone    " +
+                           c.name + std::string(18, ' ') + "         7  " + c.initials + "\n");
   }
 }
 
@@ -270,7 +273,7 @@ TEST(Launcher, TheDataHomeFollowsTheXdgRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xdg.value_or("(unset)") + " " + c.home.value_or("(unset)"));
-    EXPECT_EQ(dataHome(Surroundings{"/usr/bin", c.xdg, c.home, false}), c.expected);
+    EXPECT_EQ(dataHome(Surroundings{"/usr/bin", c.xdg, c.home}), c.expected);
   }
 }
 

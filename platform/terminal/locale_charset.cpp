@@ -1,0 +1,41 @@
+#include "platform/terminal/locale_charset.hpp"
+
+#include <iconv.h>
+
+#include "platform/cp437.hpp"
+
+namespace dorvanex {
+
+std::optional<LocaleCharset> charsetThroughIconv(const std::string& codeset) {
+  iconv_t converter = iconv_open(codeset.c_str(), "UTF-8");
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open fails with (iconv_t)-1.
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  const LocaleCharset set = singleByteCharset([&](char32_t c) {
+    std::string in;
+    appendUtf8(in, c);
+    char out[16];
+    char* from = in.data();
+    std::size_t fromLeft = in.size();
+    char* to = out;
+    std::size_t toLeft = sizeof out;
+    // Back to the initial shift state, so that no character depends on the one before.
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1))
+      return std::string();
+    // A stateful set's shift back: part of the character.
+    if (iconv(converter, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1))
+      return std::string();
+    return std::string(out, static_cast<std::size_t>(to - out));
+  });
+  iconv_close(converter);
+  return set;
+}
+
+LocaleCharset localeCharset() {
+  const std::string codeset = localeCodeset();
+  if (std::optional<LocaleCharset> known = knownCharset(codeset)) return *known;
+  if (std::optional<LocaleCharset> other = charsetThroughIconv(codeset)) return *other;
+  return asciiCharset();
+}
+
+}  // namespace dorvanex
