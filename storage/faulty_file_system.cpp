@@ -4,7 +4,7 @@
 
 namespace dorvanex {
 
-static_assert(static_cast<std::size_t>(FaultyFileSystem::Call::link) + 1 == FaultyFileSystem::CALL_KINDS);
+static_assert(static_cast<std::size_t>(FaultyFileSystem::Call::sync) + 1 == FaultyFileSystem::CALL_KINDS);
 
 void FaultyFileSystem::failCall(Call call, int nth, int error) { faults_.push_back({call, nth, error, 0}); }
 
@@ -100,6 +100,12 @@ FsResult FaultyFileSystem::link(const std::string& from, const std::string& to) 
   const Fault* fault = next(Call::link);
   if (fault && fault->error) return FsResult::failed(fault->error);
   return target_.link(from, to);
+}
+
+FsResult FaultyFileSystem::sync(int handle) {
+  const Fault* fault = next(Call::sync);
+  if (fault && fault->error) return FsResult::failed(fault->error);
+  return target_.sync(handle);
 }
 
 }  // namespace dorvanex

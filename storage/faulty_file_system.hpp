@@ -28,9 +28,10 @@ class FaultyFileSystem final : public FileSystem {
     modeOf,
     rename,
     remove,
-    link
+    link,
+    sync
   };
-  static constexpr std::size_t CALL_KINDS = 13;
+  static constexpr std::size_t CALL_KINDS = 14;
 
   struct OpenCall {
     std::string path;
@@ -64,6 +65,7 @@ class FaultyFileSystem final : public FileSystem {
   FsResult rename(const std::string& from, const std::string& to) override;
   FsResult remove(const std::string& path) override;
   FsResult link(const std::string& from, const std::string& to) override;
+  FsResult sync(int handle) override;
 
  private:
   struct Fault {

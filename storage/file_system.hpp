@@ -59,6 +59,9 @@ class FileSystem {
   // link(2): to becomes a second name of the file from names. Unlike a
   // rename it never replaces anything: EEXIST when to is taken.
   virtual FsResult link(const std::string& from, const std::string& to) = 0;
+  // fsync(2): the file's bytes are on the disk, not only in the cache, so a
+  // name given to it afterwards never names a file emptied by a crash.
+  virtual FsResult sync(int handle) = 0;
 };
 
 // The real calls. Paths are resolved against a directory descriptor that the
@@ -82,6 +85,7 @@ class PosixFileSystem final : public FileSystem {
   FsResult rename(const std::string& from, const std::string& to) override;
   FsResult remove(const std::string& path) override;
   FsResult link(const std::string& from, const std::string& to) override;
+  FsResult sync(int handle) override;
 
  private:
   int directory_;

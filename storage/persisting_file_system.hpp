@@ -42,6 +42,8 @@ class PersistingFileSystem final : public FileSystem {
   FsResult link(const std::string& from, const std::string& to) override {
     return persisted(target_.link(from, to));
   }
+  // The write before it was made lasting already.
+  FsResult sync(int handle) override { return target_.sync(handle); }
 
  private:
   FsResult persisted(FsResult result) {

@@ -100,6 +100,11 @@ FsResult PosixFileSystem::link(const std::string& from, const std::string& to) {
   return FsResult{0, 0};
 }
 
+FsResult PosixFileSystem::sync(int handle) {
+  if (::fsync(handle) != 0) return FsResult::failed(errno);
+  return FsResult{0, 0};
+}
+
 FsResult PosixFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
   names.clear();
   const FsResult opened = open(path, O_RDONLY | O_DIRECTORY, 0);

@@ -57,6 +57,12 @@ int writeTemporary(FileSystem& files, const std::string& path, std::span<const s
   const int handle = static_cast<int>(opened.value);
 
   int failure = writeAll(files, handle, bytes);
+  // On the disk before it gets its name: a crash after the rename must not
+  // leave an empty map where the old one was.
+  if (failure == 0) {
+    const FsResult synced = files.sync(handle);
+    if (!synced.ok()) failure = synced.error;
+  }
   const FsResult closed = files.close(handle);
   if (failure == 0 && !closed.ok()) failure = closed.error;
   if (failure != 0)

@@ -344,6 +344,7 @@ class SignallingFileSystem final : public FileSystem {
   }
   FsResult remove(const std::string& path) override { return target_.remove(path); }
   FsResult link(const std::string& from, const std::string& to) override { return target_.link(from, to); }
+  FsResult sync(int handle) override { return target_.sync(handle); }
 
  private:
   void signal() {
