@@ -28,11 +28,11 @@ struct GameSeen {
   char dotAtStart = 0;     // the dot's cell in the game's first draw
 };
 
-// One game a choice, each on the file as it was at the start.
-std::vector<GameSeen> playGames(const std::vector<std::string>& choices) {
+// One game a choice: the first on firstMap, each after it on the hall.
+std::vector<GameSeen> playGames(const std::vector<std::string>& choices, const MapSpec& firstMap = hall()) {
   const MapSpec spec = hall();
   Scenario scenario;
-  scenario.writeMap(spec);
+  scenario.writeMap(firstMap);
   Driver driver(scenario.platform, TICK_PAUSE);
   std::vector<Frame> atPrompt(choices.size());
   for (std::size_t g = 0; g < choices.size(); ++g) {
@@ -174,6 +174,18 @@ TEST(MenuChoices, TheSecondGameGoesOnWithTheGeneratorAndTheLastValidChoice) {
     // The first game ate the dot; the second has it back.
     EXPECT_EQ(games[1].dotAtStart, '.') << name;
   }
+}
+
+TEST(MenuChoices, AChaserWalledInOnEverySideDrawsAllTheSame) {
+  // The first game's chaser can never move: walls above it and to its left,
+  // the border below and to its right. Its 13 draws are made all the same,
+  // so the second game steps on values 14-25, not on 1-12 ({4, 5, 7, 11, 12}).
+  MapSpec walledIn = board({2, 2}, {9, 29}, {{8, 29}, {9, 28}}, {DOT}, 1);
+  walledIn.highScore = -32768;
+  const std::vector<GameSeen> games = playGames({"5", "3"}, walledIn);
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0].steps, std::vector<int>{});
+  EXPECT_EQ(games[1].steps, (std::vector<int>{2, 5, 7, 10, 12}));
 }
 
 TEST(MenuChoices, EachMoveChanceToTheLastBitAndADrawMustBeBelowIt) {
