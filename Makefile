@@ -87,7 +87,7 @@ format-check: configure
 	cmake --build $(BUILD) --target format-check
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
 
 # The browser build: the site in $(WEB_BUILD)/site. Emscripten from the
 # distribution, whose node tools need the distribution's node modules;
@@ -103,7 +103,9 @@ web/node_modules/.installed: web/package.json web/package-lock.json
 	cd web && $(NPM) ci --no-audit --no-fund
 	touch $@
 
-web: all web/node_modules/.installed
+# The site needs only the sample maps of the native build.
+web: configure web/node_modules/.installed
+	cmake --build $(BUILD) -j $(JOBS) --target maps
 	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) \
 	  -DCMAKE_BUILD_TYPE=Release -DDORVANEX_MAPS_DIR=$(abspath $(BUILD))/maps $(CMAKE_FLAGS)
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
@@ -116,10 +118,12 @@ web-serve: web
 # The site in headless Chromium, against the in-memory screens of the same
 # key scripts.
 test-web: web
+	cmake --build $(BUILD) -j $(JOBS) --target web_screens dorvanex-map
 	node web/test/web_test.js --site $(WEB_BUILD)/site --screens $(BUILD)/tests/web/web_screens \
 	  --map-tool $(BUILD)/dorvanex-map --map-source maps/mapone.txt
 
 # What the browser build costs: sizes, load to menu, CPU at the menu and in
 # play (about two minutes).
 web-costs: web
+	cmake --build $(BUILD) -j $(JOBS) --target dorvanex-map
 	node web/test/web_costs.js --site $(WEB_BUILD)/site --map-tool $(BUILD)/dorvanex-map
