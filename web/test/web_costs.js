@@ -26,21 +26,8 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const { launch, serve, sleep, until, GamePage } = require('./browser.js');
 
-const PLAY_MAP = `name: COST RUN
-high-score: 0
-initials:
-maze:
-##############################
-#C...........................#
-#.####.####.######.####.####.#
-#.####.####.######.####.####.#
-#.............##.............#
-#.#######.###    ###.#######.#
-#.#######.###    ###.#######.#
-##############################
-#G...........................#
-##############################
-`;
+// The map bench/terminal-costs plays, so the two can be compared.
+const PLAY_MAP = fs.readFileSync(path.join(__dirname, '..', '..', 'bench', 'cost_run.txt'), 'latin1');
 const PLAY_KEYS = 'd'.repeat(27) + 'a'.repeat(27);
 const TICK_MS = 120;
 const SETTLE_MS = 5000;
