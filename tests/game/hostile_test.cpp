@@ -35,9 +35,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string MENU = "?>?";
-const std::string INITIALS = "YOUR INITIALS>?";
-
 Bytes bytesOf(const MapRecord& record) {
   const MapRecordBytes bytes = encodeMapRecord(record);
   return Bytes(bytes.begin(), bytes.end());
@@ -131,7 +128,9 @@ TEST(HostileBytes, EveryTypedByteOfTheInitialsIsStoredAndShownAsAGlyph) {
     TerminalMirror terminal(true);
     Driver driver(scenario.platform, TICK_PAUSE);
     driver.everyWait([&](MemoryPlatform& p) { terminal.show(p.frame()); });
-    driver.when(15, MENU, "1\r").when(18, INITIALS, controls + line + "\rk").when(15, MENU, "7\r");
+    driver.when(15, MENU_PROMPT, "1\r")
+        .when(18, INITIALS_PROMPT, controls + line + "\rk")
+        .when(15, MENU_PROMPT, "7\r");
 
     const EndResult result = scenario.run();
 
@@ -193,13 +192,13 @@ TEST(MapFileChangedWhileTheGameRuns, TheGameWritesItsWholeRecordOrNothing) {
     scenario.writeFile(original);
     Frame menuAfter;
     Driver driver(scenario.platform, TICK_PAUSE);
-    driver.when(15, MENU, "1\r")
-        .when(18, INITIALS,
+    driver.when(15, MENU_PROMPT, "1\r")
+        .when(18, INITIALS_PROMPT,
               [&](MemoryPlatform& p) {
                 c.change(scenario.mapPath());
                 p.type("AB\rk");
               })
-        .when(15, MENU, [&](MemoryPlatform& p) {
+        .when(15, MENU_PROMPT, [&](MemoryPlatform& p) {
           menuAfter = p.frame();
           p.type("7\r");
         });
@@ -222,7 +221,7 @@ TEST(MapFileChangedWhileTheGameRuns, ATruncatedMapLoadsAsZerosAndFailsAtTheFirst
   scenario.writeMap(maze);
   Driver driver(scenario.platform, TICK_PAUSE);
   driver.atTick(2, [&](MemoryPlatform&) { std::filesystem::resize_file(scenario.mapPath(), 0); });
-  driver.when(15, MENU, "5\r").when(15, MENU, "1\r");
+  driver.when(15, MENU_PROMPT, "5\r").when(15, MENU_PROMPT, "1\r");
 
   const EndResult result = scenario.run();
 
