@@ -139,10 +139,13 @@ class Driver {
   const std::vector<Frame>& frames() const { return frames_; }
 
   // The ticks in which the chaser stepped (seen in the next tick's drawing).
-  std::vector<int> chaserStepTicks() const {
+  std::vector<int> chaserStepTicks() const { return chaserStepTicks(0, chasers_.size()); }
+  // The same over `count` ticks from tick `first` + 1, counted from there:
+  // one game of a run of several.
+  std::vector<int> chaserStepTicks(std::size_t first, std::size_t count) const {
     std::vector<int> steps;
-    for (std::size_t k = 1; k < chasers_.size(); ++k) {
-      if (chasers_[k] != chasers_[k - 1]) steps.push_back(static_cast<int>(k));
+    for (std::size_t k = 1; k < count && first + k < chasers_.size(); ++k) {
+      if (chasers_[first + k] != chasers_[first + k - 1]) steps.push_back(static_cast<int>(k));
     }
     return steps;
   }
