@@ -35,11 +35,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytesOf(const MapRecord& record) {
-  const MapRecordBytes bytes = encodeMapRecord(record);
-  return Bytes(bytes.begin(), bytes.end());
-}
-
 // A maze won at the first tick: every game sets a new high score.
 MapRecord wonAtOnce() {
   MapSpec maze = openMaze(2, 2, 9, 29);
@@ -51,7 +46,7 @@ MapRecord wonAtOnce() {
 Bytes savedWithAB(MapRecord record) {
   record.highScore = 106;
   assignFixedText(record.highScoreInitials, Text("AB"));
-  return bytesOf(record);
+  return mapFileBytes(record);
 }
 
 // A map whose name, stored initials and rows are runs of consecutive
@@ -77,7 +72,7 @@ TEST(HostileBytes, EveryByteOfTheMapReachesTheTerminalOnlyAsAGlyph) {
   for (const bool utf8 : {true, false}) {
     for (std::size_t m = 0; m < 52; ++m) {
       Scenario scenario;
-      const Bytes map = bytesOf(byteMap(m));
+      const Bytes map = mapFileBytes(byteMap(m));
       scenario.writeFile(map);
       TerminalMirror terminal(utf8);
       // Choice 9 keeps the chaser still; no key moves the player. Whatever
@@ -118,7 +113,7 @@ TEST(HostileBytes, EveryTypedByteOfTheInitialsIsStoredAndShownAsAGlyph) {
     const std::string line = bare ? run : "\"" + run + "\"";
     std::string initials = bare ? "!\"#$" : run;
     initials.resize(5, ' ');
-    Bytes expected = bytesOf(wonAtOnce());
+    Bytes expected = mapFileBytes(wonAtOnce());
     expected[38] = 106;  // choice 1, won
     expected[39] = 0;
     std::copy(initials.begin(), initials.end(), expected.begin() + 40);
@@ -146,11 +141,11 @@ TEST(HostileBytes, EveryTypedByteOfTheInitialsIsStoredAndShownAsAGlyph) {
 TEST(MapFileChangedWhileTheGameRuns, TheGameWritesItsWholeRecordOrNothing) {
   // Another program changes the file while the initials are typed; then
   // the high score is written and the map loaded again.
-  const Bytes original = bytesOf(wonAtOnce());
+  const Bytes original = mapFileBytes(wonAtOnce());
   const Bytes saved = savedWithAB(wonAtOnce());
   MapRecord other = wonAtOnce();
   assignFixedText(other.mapName, Text("ANOTHER PROGRAM'S MAP"));
-  const Bytes replacement = bytesOf(other);
+  const Bytes replacement = mapFileBytes(other);
   const Bytes tail = patternBytes(200, 3);
   Bytes grown = saved;
   grown.insert(grown.end(), tail.begin(), tail.end());
@@ -244,7 +239,7 @@ std::string endOf(const EndResult& result) {
 }
 
 TEST(HighScoreWriteRefused, AFileSizeLimitIsDiskFullAndTheFileStaysAsItWas) {
-  const Bytes whole = bytesOf(wonAtOnce());
+  const Bytes whole = mapFileBytes(wonAtOnce());
   struct Case {
     const char* name;
     std::size_t length;  // of the map file, a short one, so the write must grow it
@@ -277,7 +272,7 @@ TEST(HighScoreWriteRefused, AFileSizeLimitIsDiskFullAndTheFileStaysAsItWas) {
 TEST(HighScoreWriteRefused, AReadOnlyFileFailsAtTheFirstNewHighScoreAndStaysAsItWas) {
   TempFolder folder;
   folder.setMode(0777);
-  const Bytes before = bytesOf(wonAtOnce());
+  const Bytes before = mapFileBytes(wonAtOnce());
   folder.writeFile(MAP_FILE_NAME, before, 0444);
   const UnprivilegedRun run = runUnprivileged([&] {
     MemoryPlatform platform;
@@ -393,7 +388,7 @@ TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
   using When = SignallingFileSystem::When;
   for (const When when : {When::beforeTheKeptRead, When::beforeTheWrite, When::afterTheWrite}) {
     TempFolder folder;
-    const Bytes before = bytesOf(wonAtOnce());
+    const Bytes before = mapFileBytes(wonAtOnce());
     folder.writeFile(MAP_FILE_NAME, before);
     std::string whyNot;
     const std::unique_ptr<PseudoTerminal> pty = PseudoTerminal::open(25, 80, whyNot);

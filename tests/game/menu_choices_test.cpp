@@ -219,8 +219,7 @@ TEST(MenuChoices, EachMoveChanceToTheLastBitAndADrawMustBeBelowIt) {
       sequence.nextRandom();
       ++drawn;
     }
-    const MapRecordBytes map = encodeMapRecord(buildMap(board(player, chaser)));
-    GameSteps steps(std::vector<std::uint8_t>(map.begin(), map.end()));
+    GameSteps steps(mapFileBytes(board(player, chaser)));
     steps.platform.type(c.line + "\r");
     ASSERT_EQ(steps.game.mainMenu(), Game::Next::play) << name;
     steps.random = sequence;

@@ -53,11 +53,8 @@ class Scenario {
  public:
   std::filesystem::path mapPath() const { return folder_.pathOf(MAP_FILE_NAME); }
 
-  void writeMap(const MapRecord& record) {
-    const MapRecordBytes bytes = encodeMapRecord(record);
-    writeFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  }
-  void writeMap(const MapSpec& spec) { writeMap(buildMap(spec)); }
+  void writeMap(const MapRecord& record) { writeFile(mapFileBytes(record)); }
+  void writeMap(const MapSpec& spec) { writeFile(mapFileBytes(spec)); }
   void writeFile(const std::vector<std::uint8_t>& bytes) { folder_.writeFile(MAP_FILE_NAME, bytes); }
   std::optional<std::vector<std::uint8_t>> readFile() const { return folder_.readFile(MAP_FILE_NAME); }
 
