@@ -35,7 +35,7 @@ TEST(GameFailures, EachFileFailureNamesTheSectionItCameFrom) {
     const auto before = scenario.readFile();
     scenario.platform.setStreams(true, false);
     Driver driver(scenario.platform, TICK_PAUSE);
-    driver.when(15, "?>?", "1\r").when(18, "YOUR INITIALS>?", "MT\rk");
+    driver.when(15, MENU_PROMPT, "1\r").when(18, INITIALS_PROMPT, "MT\rk");
 
     const EndResult result = scenario.run([&](FaultyFileSystem& fs) { fs.failCall(c.call, c.nth, EIO); });
 

@@ -14,8 +14,6 @@
 namespace dorvanex::testing {
 namespace {
 
-const std::string MENU_ROW_15 = "?>?";
-
 // A maze with a corridor along row 2 and the chaser far away in the corner.
 MapSpec corridorMaze() {
   MapSpec spec;
@@ -117,10 +115,10 @@ TEST(GameScenario, WonGameWithNewHighScoreStoresFiveInitialsAndOnlyThoseBytes) {
   const std::vector<std::uint8_t> before = *scenario.readFile();
   Driver driver(scenario.platform, TICK_PAUSE);
   Frame atPrompt;
-  driver.when(15, MENU_ROW_15, "2\rdd")
-      .when(18, "YOUR INITIALS>?", "ABCDEFG\r", atPrompt)
+  driver.when(15, MENU_PROMPT, "2\rdd")
+      .when(18, INITIALS_PROMPT, "ABCDEFG\r", atPrompt)
       .when(18, "ABCDEFG", "x")  // the key wait after the write
-      .when(15, MENU_ROW_15, "7\r");
+      .when(15, MENU_PROMPT, "7\r");
 
   const EndResult result = scenario.run();
 
@@ -129,7 +127,7 @@ TEST(GameScenario, WonGameWithNewHighScoreStoresFiveInitialsAndOnlyThoseBytes) {
                                               "YOU HAVE WON!",
                                               "SCORE IS:  212",
                                               "NEW HIGHSCORE",
-                                              "YOUR INITIALS>?",
+                                              INITIALS_PROMPT,
                                           }));
   // The wait's key was taken: the menu line read only the 7.
   EXPECT_EQ(rowText(scenario.platform.frame(), 5), "THE HIGH SCORE IS HELD BY: ABCDE");
@@ -152,7 +150,7 @@ TEST(GameScenario, AnEqualScoreIsNoNewHighScore) {
   scenario.writeMap(spec);
   const auto before = scenario.readFile();
   Driver driver(scenario.platform, TICK_PAUSE);
-  driver.when(15, MENU_ROW_15, "2\rdd").when(15, MENU_ROW_15, "7\r");
+  driver.when(15, MENU_PROMPT, "2\rdd").when(15, MENU_PROMPT, "7\r");
   // Rows 15-18 are blank during play and hold only the menu's prompt at the
   // menu; the end's lines are cleared away by the menu before anything
   // waits. Whatever else a wait shows there is an end that waited.
@@ -160,7 +158,7 @@ TEST(GameScenario, AnEqualScoreIsNoNewHighScore) {
   driver.everyWait([&endRowsSeen](MemoryPlatform& p) {
     for (int r = 15; r <= 18; ++r) {
       const std::string row = rowText(p.frame(), r);
-      if (!row.empty() && !(r == 15 && row.starts_with(MENU_ROW_15))) endRowsSeen.insert(row);
+      if (!row.empty() && !(r == 15 && row.starts_with(MENU_PROMPT))) endRowsSeen.insert(row);
     }
   });
 
@@ -183,10 +181,10 @@ TEST(GameScenario, CaughtGameScoresEatenDotsAndCanSetAHighScore) {
   Frame atPrompt;
   // Choice 9 keeps the settings of the first game: multiplier 0, so the
   // score is 0, which beats only a negative stored score.
-  driver.when(15, MENU_ROW_15, "9\rdddd")
-      .when(18, "YOUR INITIALS>?", "\r", atPrompt)
-      .when(18, "YOUR INITIALS>?", "q")
-      .when(15, MENU_ROW_15, "7\r");
+  driver.when(15, MENU_PROMPT, "9\rdddd")
+      .when(18, INITIALS_PROMPT, "\r", atPrompt)
+      .when(18, INITIALS_PROMPT, "q")
+      .when(15, MENU_PROMPT, "7\r");
 
   const EndResult result = scenario.run();
 
@@ -210,10 +208,10 @@ TEST(GameScenario, KeysLeftAtTheEndStandAtTheStartOfTheInitials) {
   scenario.writeMap(spec);
   Driver driver(scenario.platform, TICK_PAUSE);
   // X and Y are still queued when the second dot ends the game.
-  driver.when(15, MENU_ROW_15, "2\rddXY")
-      .when(18, "YOUR INITIALS>? XY", "Z\r")
+  driver.when(15, MENU_PROMPT, "2\rddXY")
+      .when(18, INITIALS_PROMPT + " XY", "Z\r")
       .when(18, "XYZ", "k")
-      .when(15, MENU_ROW_15, "7\r");
+      .when(15, MENU_PROMPT, "7\r");
 
   const EndResult result = scenario.run();
 
@@ -233,7 +231,7 @@ TEST(GameScenario, ASecondGameDrawsOnWhereTheFirstLeftTheGenerator) {
   Driver driver(scenario.platform, TICK_PAUSE);
   // Game 1 eats the one dot in tick 3, drawing 3 values (0.71, 0.53, 0.58:
   // no step at 0.5). Game 2 stands still and draws values 4 to 15.
-  driver.when(15, MENU_ROW_15, "3\rddd").when(15, MENU_ROW_15, "3\r");
+  driver.when(15, MENU_PROMPT, "3\rddd").when(15, MENU_PROMPT, "3\r");
   driver.atTick(16, [](MemoryPlatform& p) { p.pressBreak(); });
 
   const EndResult result = scenario.run();

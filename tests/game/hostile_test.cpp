@@ -35,14 +35,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string MENU = "?>?";
-const std::string INITIALS = "YOUR INITIALS>?";
-
-Bytes bytesOf(const MapRecord& record) {
-  const MapRecordBytes bytes = encodeMapRecord(record);
-  return Bytes(bytes.begin(), bytes.end());
-}
-
 // A maze won at the first tick: every game sets a new high score.
 MapRecord wonAtOnce() {
   MapSpec maze = openMaze(2, 2, 9, 29);
@@ -54,7 +46,7 @@ MapRecord wonAtOnce() {
 Bytes savedWithAB(MapRecord record) {
   record.highScore = 106;
   assignFixedText(record.highScoreInitials, Text("AB"));
-  return bytesOf(record);
+  return mapFileBytes(record);
 }
 
 // A map whose name, stored initials and rows are runs of consecutive
@@ -80,7 +72,7 @@ TEST(HostileBytes, EveryByteOfTheMapReachesTheTerminalOnlyAsAGlyph) {
   for (const bool utf8 : {true, false}) {
     for (std::size_t m = 0; m < 52; ++m) {
       Scenario scenario;
-      const Bytes map = bytesOf(byteMap(m));
+      const Bytes map = mapFileBytes(byteMap(m));
       scenario.writeFile(map);
       TerminalMirror terminal(utf8);
       // Choice 9 keeps the chaser still; no key moves the player. Whatever
@@ -121,7 +113,7 @@ TEST(HostileBytes, EveryTypedByteOfTheInitialsIsStoredAndShownAsAGlyph) {
     const std::string line = bare ? run : "\"" + run + "\"";
     std::string initials = bare ? "!\"#$" : run;
     initials.resize(5, ' ');
-    Bytes expected = bytesOf(wonAtOnce());
+    Bytes expected = mapFileBytes(wonAtOnce());
     expected[38] = 106;  // choice 1, won
     expected[39] = 0;
     std::copy(initials.begin(), initials.end(), expected.begin() + 40);
@@ -131,7 +123,9 @@ TEST(HostileBytes, EveryTypedByteOfTheInitialsIsStoredAndShownAsAGlyph) {
     TerminalMirror terminal(true);
     Driver driver(scenario.platform, TICK_PAUSE);
     driver.everyWait([&](MemoryPlatform& p) { terminal.show(p.frame()); });
-    driver.when(15, MENU, "1\r").when(18, INITIALS, controls + line + "\rk").when(15, MENU, "7\r");
+    driver.when(15, MENU_PROMPT, "1\r")
+        .when(18, INITIALS_PROMPT, controls + line + "\rk")
+        .when(15, MENU_PROMPT, "7\r");
 
     const EndResult result = scenario.run();
 
@@ -147,11 +141,11 @@ TEST(HostileBytes, EveryTypedByteOfTheInitialsIsStoredAndShownAsAGlyph) {
 TEST(MapFileChangedWhileTheGameRuns, TheGameWritesItsWholeRecordOrNothing) {
   // Another program changes the file while the initials are typed; then
   // the high score is written and the map loaded again.
-  const Bytes original = bytesOf(wonAtOnce());
+  const Bytes original = mapFileBytes(wonAtOnce());
   const Bytes saved = savedWithAB(wonAtOnce());
   MapRecord other = wonAtOnce();
   assignFixedText(other.mapName, Text("ANOTHER PROGRAM'S MAP"));
-  const Bytes replacement = bytesOf(other);
+  const Bytes replacement = mapFileBytes(other);
   const Bytes tail = patternBytes(200, 3);
   Bytes grown = saved;
   grown.insert(grown.end(), tail.begin(), tail.end());
@@ -193,13 +187,13 @@ TEST(MapFileChangedWhileTheGameRuns, TheGameWritesItsWholeRecordOrNothing) {
     scenario.writeFile(original);
     Frame menuAfter;
     Driver driver(scenario.platform, TICK_PAUSE);
-    driver.when(15, MENU, "1\r")
-        .when(18, INITIALS,
+    driver.when(15, MENU_PROMPT, "1\r")
+        .when(18, INITIALS_PROMPT,
               [&](MemoryPlatform& p) {
                 c.change(scenario.mapPath());
                 p.type("AB\rk");
               })
-        .when(15, MENU, [&](MemoryPlatform& p) {
+        .when(15, MENU_PROMPT, [&](MemoryPlatform& p) {
           menuAfter = p.frame();
           p.type("7\r");
         });
@@ -222,7 +216,7 @@ TEST(MapFileChangedWhileTheGameRuns, ATruncatedMapLoadsAsZerosAndFailsAtTheFirst
   scenario.writeMap(maze);
   Driver driver(scenario.platform, TICK_PAUSE);
   driver.atTick(2, [&](MemoryPlatform&) { std::filesystem::resize_file(scenario.mapPath(), 0); });
-  driver.when(15, MENU, "5\r").when(15, MENU, "1\r");
+  driver.when(15, MENU_PROMPT, "5\r").when(15, MENU_PROMPT, "1\r");
 
   const EndResult result = scenario.run();
 
@@ -245,7 +239,7 @@ std::string endOf(const EndResult& result) {
 }
 
 TEST(HighScoreWriteRefused, AFileSizeLimitIsDiskFullAndTheFileStaysAsItWas) {
-  const Bytes whole = bytesOf(wonAtOnce());
+  const Bytes whole = mapFileBytes(wonAtOnce());
   struct Case {
     const char* name;
     std::size_t length;  // of the map file, a short one, so the write must grow it
@@ -278,7 +272,7 @@ TEST(HighScoreWriteRefused, AFileSizeLimitIsDiskFullAndTheFileStaysAsItWas) {
 TEST(HighScoreWriteRefused, AReadOnlyFileFailsAtTheFirstNewHighScoreAndStaysAsItWas) {
   TempFolder folder;
   folder.setMode(0777);
-  const Bytes before = bytesOf(wonAtOnce());
+  const Bytes before = mapFileBytes(wonAtOnce());
   folder.writeFile(MAP_FILE_NAME, before, 0444);
   const UnprivilegedRun run = runUnprivileged([&] {
     MemoryPlatform platform;
@@ -394,7 +388,7 @@ TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
   using When = SignallingFileSystem::When;
   for (const When when : {When::beforeTheKeptRead, When::beforeTheWrite, When::afterTheWrite}) {
     TempFolder folder;
-    const Bytes before = bytesOf(wonAtOnce());
+    const Bytes before = mapFileBytes(wonAtOnce());
     folder.writeFile(MAP_FILE_NAME, before);
     std::string whyNot;
     const std::unique_ptr<PseudoTerminal> pty = PseudoTerminal::open(25, 80, whyNot);

@@ -55,10 +55,7 @@ std::vector<GameSeen> playGames(const std::vector<std::string>& choices, const M
     const std::size_t first = g * GAME_TICKS;
     if (driver.chasers().size() < first + GAME_TICKS) break;
     GameSeen seen;
-    for (std::size_t k = 1; k < GAME_TICKS; ++k) {
-      if (driver.chasers()[first + k] != driver.chasers()[first + k - 1])
-        seen.steps.push_back(static_cast<int>(k));
-    }
+    seen.steps = driver.chaserStepTicks(first, GAME_TICKS);
     seen.score = rowText(atPrompt[g], 16);
     seen.dotAtStart = cellShown(driver.frames()[first], DOT);
     games.push_back(seen);
@@ -222,8 +219,7 @@ TEST(MenuChoices, EachMoveChanceToTheLastBitAndADrawMustBeBelowIt) {
       sequence.nextRandom();
       ++drawn;
     }
-    const MapRecordBytes map = encodeMapRecord(buildMap(board(player, chaser)));
-    GameSteps steps(std::vector<std::uint8_t>(map.begin(), map.end()));
+    GameSteps steps(mapFileBytes(board(player, chaser)));
     steps.platform.type(c.line + "\r");
     ASSERT_EQ(steps.game.mainMenu(), Game::Next::play) << name;
     steps.random = sequence;

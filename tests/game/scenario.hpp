@@ -53,11 +53,8 @@ class Scenario {
  public:
   std::filesystem::path mapPath() const { return folder_.pathOf(MAP_FILE_NAME); }
 
-  void writeMap(const MapRecord& record) {
-    const MapRecordBytes bytes = encodeMapRecord(record);
-    writeFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  }
-  void writeMap(const MapSpec& spec) { writeMap(buildMap(spec)); }
+  void writeMap(const MapRecord& record) { writeFile(mapFileBytes(record)); }
+  void writeMap(const MapSpec& spec) { writeFile(mapFileBytes(spec)); }
   void writeFile(const std::vector<std::uint8_t>& bytes) { folder_.writeFile(MAP_FILE_NAME, bytes); }
   std::optional<std::vector<std::uint8_t>> readFile() const { return folder_.readFile(MAP_FILE_NAME); }
 
@@ -139,10 +136,13 @@ class Driver {
   const std::vector<Frame>& frames() const { return frames_; }
 
   // The ticks in which the chaser stepped (seen in the next tick's drawing).
-  std::vector<int> chaserStepTicks() const {
+  std::vector<int> chaserStepTicks() const { return chaserStepTicks(0, chasers_.size()); }
+  // The same over `count` ticks from tick `first` + 1, counted from there:
+  // one game of a run of several.
+  std::vector<int> chaserStepTicks(std::size_t first, std::size_t count) const {
     std::vector<int> steps;
-    for (std::size_t k = 1; k < chasers_.size(); ++k) {
-      if (chasers_[k] != chasers_[k - 1]) steps.push_back(static_cast<int>(k));
+    for (std::size_t k = 1; k < count && first + k < chasers_.size(); ++k) {
+      if (chasers_[first + k] != chasers_[first + k - 1]) steps.push_back(static_cast<int>(k));
     }
     return steps;
   }

@@ -11,8 +11,6 @@
 namespace dorvanex::testing {
 namespace {
 
-const std::string MENU = "?>?";
-
 MapSpec sampleSpec() {
   MapSpec spec = openMaze(2, 2, 9, 29);
   spec.name = "FIRST NAME";
@@ -26,14 +24,14 @@ TEST(Screens, CreditsFillRowsOneToTwentyThreeAndAnyKeyReturnsWithoutReadingTheMa
   Frame credits;
   MapSpec changed = sampleSpec();
   changed.name = "CHANGED ON DISK";
-  driver.when(15, MENU, "6\r")
+  driver.when(15, MENU_PROMPT, "6\r")
       .when(23, "PRESS ANY KEY TO RETURN TO MAIN MENU",
             [&](MemoryPlatform& p) {
               credits = p.frame();
               scenario.writeMap(changed);
               p.press(InputEvent::extendedKey(pc::UP));  // a two-character key text ends the wait too
             })
-      .when(15, MENU, "7\r");
+      .when(15, MENU_PROMPT, "7\r");
 
   const EndResult result = scenario.run();
 
@@ -61,7 +59,7 @@ TEST(Screens, AMissingMapIsCreatedEmptyAndTheFirstGameEndsAtItsFirstDraw) {
   Scenario scenario;
   Driver driver(scenario.platform, TICK_PAUSE);
   Frame menu;
-  driver.when(15, MENU, [&](MemoryPlatform& p) {
+  driver.when(15, MENU_PROMPT, [&](MemoryPlatform& p) {
     menu = p.frame();
     p.type("1\r");
   });
@@ -95,7 +93,7 @@ TEST(Screens, TheBreakKeyDuringAGameWritesBreakAtTheCursorAndAsksForAKey) {
   scenario.writeMap(sampleSpec());
   const auto before = scenario.readFile();
   Driver driver(scenario.platform, TICK_PAUSE);
-  driver.when(15, MENU, "1\r");
+  driver.when(15, MENU_PROMPT, "1\r");
   driver.atTick(3, [](MemoryPlatform& p) {
     p.type("ddd");  // typed ahead, then discarded by the break
     p.pressBreak();
@@ -119,7 +117,7 @@ TEST(Screens, ThePauseKeyFreezesAGameAndTheKeyThatEndsItIsConsumed) {
   scenario.writeMap(sampleSpec());
   scenario.platform.setStreams(true, false);
   Driver driver(scenario.platform, TICK_PAUSE);
-  driver.when(15, MENU, "8\r");
+  driver.when(15, MENU_PROMPT, "8\r");
   int waitsWhilePaused = 0;
   driver.atTick(2, [&](MemoryPlatform& p) {
     p.pressPause();
@@ -150,7 +148,7 @@ TEST(Screens, KeysLeftFromAGameReachTheNextLineEntry) {
   spec.highScore = 32767;
   scenario.writeMap(spec);
   Driver driver(scenario.platform, TICK_PAUSE);
-  driver.when(15, MENU, "1\rdsa").when(15, "?>? sa", "\r").when(18, MENU, "7\r");
+  driver.when(15, MENU_PROMPT, "1\rdsa").when(15, MENU_PROMPT + " sa", "\r").when(18, MENU_PROMPT, "7\r");
 
   const EndResult result = scenario.run();
 
@@ -166,7 +164,7 @@ TEST(Screens, AnEndSignalClosesAndGivesBackWithoutAskingForAKey) {
   Scenario scenario;
   scenario.writeMap(sampleSpec());
   Driver driver(scenario.platform, TICK_PAUSE);
-  driver.when(15, MENU, "1\r");
+  driver.when(15, MENU_PROMPT, "1\r");
   driver.atTick(2, [](MemoryPlatform& p) { p.press(InputEvent::of(InputEvent::Kind::endSignal, SIGTERM)); });
 
   const EndResult result = scenario.run();

@@ -45,31 +45,45 @@ TEST(SourceFiles, EachFileKeepsItsIndex) {
   for (const Case& c : cases) EXPECT_EQ(sourceFileIndex(c.path), c.index) << (c.path ? c.path : "null");
 }
 
-// Every source file of the program that can raise a failure has its own
-// place in reports, and its lines fit in the place's twelve bits.
+// Every source file of the program has its own place in reports, but for
+// those that raise nothing of their own (they fail by return values, or
+// report at the place their caller passes in); and its lines fit in the
+// place's twelve bits. A new file must go in the one table or the other.
 TEST(SourceFiles, EverySourceFileHasAPlaceOfItsOwn) {
   namespace fs = std::filesystem;
+  const std::set<std::string> raiseNothing = {
+      "core/failure.cpp",
+      "core/where.cpp",
+      "console/keyboard.cpp",
+      "console/line_conversion.cpp",
+      "console/number_text.cpp",
+      "storage/faulty_file_system.cpp",
+      "storage/posix_file_system.cpp",
+      "map_format/map_record.cpp",
+      "game/source_files.cpp",
+  };
   std::set<int> indexes;
-  int files = 0;
+  std::set<std::string> unlistedSeen;
   for (const char* folder : {"core", "console", "storage", "map_format", "game"}) {
     for (const auto& entry : fs::directory_iterator(fs::path(DORVANEX_SOURCE_DIR) / folder)) {
       if (entry.path().extension() != ".cpp") continue;
       const std::string path = entry.path().string();
+      const std::string name = std::string(folder) + "/" + entry.path().filename().string();
       std::ifstream in(path);
       const auto lines = std::count(std::istreambuf_iterator<char>(in), {}, '\n');
       EXPECT_LE(lines, static_cast<long>(PLACE_MAX_LINE)) << path;
       const int index = sourceFileIndex(path.c_str());
-      if (index < 0) continue;  // raises nothing of its own
-      ++files;
+      if (raiseNothing.contains(name)) {
+        EXPECT_EQ(index, -1) << name << " is in the file table and in the list of files that raise nothing";
+        unlistedSeen.insert(name);
+        continue;
+      }
+      EXPECT_GE(index, 0) << name << " is in neither the file table nor the list of files that raise nothing";
       EXPECT_TRUE(indexes.insert(index).second) << path;
     }
   }
-  EXPECT_GE(files, 10);
-  for (const char* mustHave :
-       {"game/program.cpp", "game/main_menu.cpp", "game/play_loop.cpp", "game/game_end.cpp",
-        "game/credits.cpp", "game/map_file.cpp", "storage/record_file.cpp"}) {
-    EXPECT_GE(sourceFileIndex((std::string(DORVANEX_SOURCE_DIR) + "/" + mustHave).c_str()), 0) << mustHave;
-  }
+  // Each file of the list is still there: the folders were read.
+  EXPECT_EQ(unlistedSeen, raiseNothing);
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ MapRecord buildMap(const MapSpec& spec) {
   return record;
 }
 
+std::vector<std::uint8_t> mapFileBytes(const MapRecord& record) {
+  const MapRecordBytes bytes = encodeMapRecord(record);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::vector<std::uint8_t> mapFileBytes(const MapSpec& spec) { return mapFileBytes(buildMap(spec)); }
+
 MapSpec openMaze(int playerRow, int playerCol, int chaserRow, int chaserCol) {
   MapSpec spec;
   for (int r = 1; r <= MAZE_ROWS; ++r) {

@@ -3,8 +3,10 @@
 // start cells (stored as blanks unless told otherwise), the dot count
 // counted from the rows unless given.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "map_format/map_record.hpp"
 
@@ -22,6 +24,10 @@ struct MapSpec {
 };
 
 MapRecord buildMap(const MapSpec& spec);
+
+// What the map file holds for a record, or for the record built from a spec.
+std::vector<std::uint8_t> mapFileBytes(const MapRecord& record);
+std::vector<std::uint8_t> mapFileBytes(const MapSpec& spec);
 
 // A closed 10 x 30 maze with every inner cell a dot but the two start cells.
 MapSpec openMaze(int playerRow, int playerCol, int chaserRow, int chaserCol);

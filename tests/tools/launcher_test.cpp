@@ -22,8 +22,7 @@ Bytes mapBytes(const std::string& name, std::int16_t highScore = 0, const std::s
   maze.name = name;
   maze.highScore = highScore;
   maze.initials = initials;
-  const MapRecordBytes bytes = encodeMapRecord(testing::buildMap(maze));
-  return Bytes(bytes.begin(), bytes.end());
+  return testing::mapFileBytes(maze);
 }
 
 // An installation in a temporary folder: the launcher in prefix/bin, two

@@ -253,8 +253,7 @@ TEST(WebPlatform, TheProgramShowsTheInMemoryScreens) {
   testing::MapSpec spec = testing::openMaze(2, 2, 9, 29);
   spec.name = "WEB TEST MAZE";
   spec.dotCount = 2;
-  const MapRecordBytes map = encodeMapRecord(testing::buildMap(spec));
-  const std::vector<std::uint8_t> mapBytes(map.begin(), map.end());
+  const std::vector<std::uint8_t> mapBytes = testing::mapFileBytes(spec);
 
   for (const Case& c : cases) {
     testing::TempFolder memoryFolder;
