@@ -15,19 +15,9 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { launch, serve, until, GamePage } = require('./browser.js');
+const { options, launch, serve, until, GamePage } = require('./browser.js');
 
 const SUITE_TIMEOUT_MS = 240000;
-
-function options() {
-  const named = {};
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; i += 2) named[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const name of ['site', 'screens', 'map-tool', 'map-source']) {
-    if (!named[name]) throw new Error(`--${name} is missing`);
-  }
-  return named;
-}
 
 const MENU = [
   'WELCOME TO DORVANEX',
@@ -326,7 +316,7 @@ async function breakDuringPlay(browser, url) {
 }
 
 async function main() {
-  const settings = options();
+  const settings = options(['site', 'screens', 'map-tool', 'map-source']);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvanex-web-test-'));
   const server = await serve(settings.site);
   const chromium = await launch();
