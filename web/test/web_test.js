@@ -38,12 +38,20 @@ const MENU = [
 ];
 const ENDED = 'The game has ended.';
 
+// The maps opened with "open a map file", their files' names, and the folders
+// the page plays them in: glyphs's file name is cleaned into a folder name.
+const OPENED = {
+  two: ['two.map', 'own-two'],
+  three: ['three.map', 'own-three'],
+  glyphs: ['Glyphs-1.5 & bytes (\u00fc), of a name that is too long.MAP', 'own-Glyphs-1.5_bytes_of_a_name_that_is_too_l'],
+  empty: ['empty.map', 'own-empty'],
+};
 
-// Each case starts on its map: a shipped one picked in the picker, or one
-// opened with "open a map file": two, the sample maze whose dot count is 2,
-// so that two steps win; glyphs, whose name holds control bytes and bytes of
-// code page 437 that must show as their glyphs; empty, an empty file, whose
-// first game fails. Then it takes its steps:
+// Each case starts on its map: a shipped one picked in the picker, or an
+// opened one: two, the sample maze whose dot count is 2, so that two steps
+// win; glyphs, whose name holds control bytes and bytes of code page 437
+// that must show as their glyphs; empty, an empty file, whose first game
+// fails. Then it takes its steps:
 //   type: pieces typed; the screen must then be the in-memory one after all
 //         pieces since the start, and rows (row number to its text, trailing
 //         blanks left out) as given; notice: the page's end notice, or null
@@ -141,10 +149,11 @@ function memoryScreen(settings, mapFile, pieces) {
 }
 
 async function pickMap(game, c, files) {
-  if (['two', 'three', 'glyphs', 'empty'].includes(c.map)) {
+  if (OPENED[c.map]) {
     const input = await game.page.$('#file');
     await input.uploadFile(files[c.map]);
-    await until(async () => (await game.folder()) === `own-${c.map}`, 'the opened map');
+    const folder = OPENED[c.map][1];
+    await until(async () => (await game.folder()) === folder, `the opened map in ${folder}`);
   } else if ((await game.folder()) !== c.map) {
     await game.page.select('#map', c.map);
     await until(async () => (await game.folder()) === c.map, `the map ${c.map}`);
@@ -323,7 +332,7 @@ async function main() {
   try {
     const source = fs.readFileSync(settings['map-source'], 'utf8').replace(/^maze:$/m, 'dot-count: 2\nmaze:');
     fs.writeFileSync(path.join(work, 'two.txt'), source);
-    const files = { two: path.join(work, 'two.map'), three: path.join(work, 'three.map') };
+    const files = Object.fromEntries(Object.entries(OPENED).map(([map, [file]]) => [map, path.join(work, file)]));
     execFileSync(settings['map-tool'], ['build', path.join(work, 'two.txt'), '-o', files.two], { stdio: 'ignore', timeout: 10000 });
     fs.copyFileSync(files.two, files.three);
     for (const name of ['mapone', 'cistern']) files[name] = path.join(settings.site, 'maps', `${name}.map`);
@@ -331,9 +340,7 @@ async function main() {
     const glyphs = fs.readFileSync(files.mapone);
     Buffer.from([1, 27, 0xb0, 0xdb, 0x82, 8, 14, 0xff, ...Buffer.from('END')]).copy(glyphs, 8);
     glyphs.fill(32, 8 + 11, 8 + 30);
-    files.glyphs = path.join(work, 'glyphs.map');
     fs.writeFileSync(files.glyphs, glyphs);
-    files.empty = path.join(work, 'empty.map');
     fs.writeFileSync(files.empty, '');
 
     let failed = 0;
