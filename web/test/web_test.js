@@ -54,7 +54,12 @@ const OPENED = {
 // fails. Then it takes its steps:
 //   type: pieces typed; the screen must then be the in-memory one after all
 //         pieces since the start, and rows (row number to its text, trailing
-//         blanks left out) as given; notice: the page's end notice, or null
+//         blanks left out, or a pattern) as given; notice: the page's end
+//         notice, or null
+//   refuse: from here to the next reload the browser's storage refuses
+//         every write with this error
+//   keys: pieces typed where the in-memory platform, whose saves are all
+//         kept, no longer follows; rows and notice as in type
 //   download: the map the page gives, with the high score and initials
 //   reload / pick: the page reloaded, another map picked; rows as given
 //   page: an expression that must be true on the page, what it checks
@@ -99,6 +104,20 @@ const CASES = [
     steps: [
       { type: ['6\r'], rows: { 1: 'DEVELOPED BY MIRELA TOVSKA', 23: 'PRESS ANY KEY TO RETURN TO MAIN MENU' } },
       { type: ['x'], rows: rowsOf(MENU) },
+    ],
+  },
+  {
+    name: 'a new high score whose save the browser finds no room for: the game\'s own report, and the old score kept',
+    map: 'two',
+    steps: [
+      { refuse: 'QuotaExceededError' },
+      { type: ['5\rdd'], rows: { 18: 'YOUR INITIALS>?' } },
+      {
+        keys: ['ZOE\r'],
+        rows: { 20: /^Disk full in line 2 of module DORVANEX at address [0-9A-F]{4}:[0-9A-F]{4}$/, 22: 'Hit any key to return to system' },
+      },
+      { keys: ['x'], notice: ENDED },
+      { reload: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY:', 6: 'THE HIGH SCORE IS:  0' } },
     ],
   },
   { name: 'a refused line', map: 'mapone', steps: [{ type: ['3x\r'], rows: { 15: '?>? 3x', 17: 'Redo from start', 18: '?>?' } }] },
@@ -189,7 +208,10 @@ async function downloaded(game) {
 
 async function expectRows(game, rows, what) {
   const shown = await game.rows();
-  for (const [row, text] of Object.entries(rows || {})) assert.equal(shown[row - 1], text, `${what}: row ${row}`);
+  for (const [row, text] of Object.entries(rows || {})) {
+    if (text instanceof RegExp) assert.match(shown[row - 1], text, `${what}: row ${row}: ${JSON.stringify(shown[row - 1])}`);
+    else assert.equal(shown[row - 1], text, `${what}: row ${row}`);
+  }
 }
 
 async function runCase(browser, url, settings, files, c) {
@@ -205,6 +227,16 @@ async function runCase(browser, url, settings, files, c) {
         for (const piece of step.type) await game.type(piece);
         typed = [...typed, ...step.type];
         await expectScreen(game, settings, mapFile, typed, step.rows, what);
+        assert.equal(await game.notice(), step.notice ?? null, `${what}: the notice`);
+      } else if (step.refuse) {
+        await game.page.evaluate((name) => {
+          IDBObjectStore.prototype.put = function () {
+            throw new DOMException('refused for the test', name);
+          };
+        }, step.refuse);
+      } else if (step.keys) {
+        for (const piece of step.keys) await game.type(piece);
+        await expectRows(game, step.rows, what);
         assert.equal(await game.notice(), step.notice ?? null, `${what}: the notice`);
       } else if (step.download) {
         const file = await downloaded(game);
