@@ -82,6 +82,16 @@ async function launch() {
   };
 }
 
+// The command line's --name value pairs over the defaults; each of required
+// must be there.
+function options(required, defaults = {}) {
+  const named = { ...defaults };
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i += 2) named[argv[i].replace(/^--/, '')] = argv[i + 1];
+  for (const name of required) if (!named[name]) throw new Error(`--${name} is missing`);
+  return named;
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Polls check (in node) until it gives something true.
@@ -145,4 +155,4 @@ class GamePage {
   }
 }
 
-module.exports = { launch, serve, until, sleep, GamePage };
+module.exports = { options, launch, serve, until, sleep, GamePage };

@@ -24,7 +24,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { launch, serve, sleep, until, GamePage } = require('./browser.js');
+const { options, launch, serve, sleep, until, GamePage } = require('./browser.js');
 
 // The map bench/terminal-costs plays, so the two can be compared.
 const PLAY_MAP = fs.readFileSync(path.join(__dirname, '..', '..', 'bench', 'cost_run.txt'), 'latin1');
@@ -32,11 +32,8 @@ const PLAY_KEYS = 'd'.repeat(27) + 'a'.repeat(27);
 const TICK_MS = 120;
 const SETTLE_MS = 5000;
 
-function options() {
-  const named = { window: '10', runs: '3' };
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; i += 2) named[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const name of ['site', 'map-tool']) if (!named[name]) throw new Error(`--${name} is missing`);
+function costOptions() {
+  const named = options(['site', 'map-tool'], { window: '10', runs: '3' });
   return { ...named, window: Number(named.window), runs: Number(named.runs) };
 }
 
@@ -172,7 +169,7 @@ async function main() {
   }
 }
 
-const settings = options();
+const settings = costOptions();
 setTimeout(() => {
   console.error('the measurement took too long');
   process.exit(1);

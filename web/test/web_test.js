@@ -15,19 +15,9 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { launch, serve, until, GamePage } = require('./browser.js');
+const { options, launch, serve, until, GamePage } = require('./browser.js');
 
 const SUITE_TIMEOUT_MS = 240000;
-
-function options() {
-  const named = {};
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; i += 2) named[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const name of ['site', 'screens', 'map-tool', 'map-source']) {
-    if (!named[name]) throw new Error(`--${name} is missing`);
-  }
-  return named;
-}
 
 const MENU = [
   'WELCOME TO DORVANEX',
@@ -48,15 +38,28 @@ const MENU = [
 ];
 const ENDED = 'The game has ended.';
 
+// The maps opened with "open a map file", their files' names, and the folders
+// the page plays them in: glyphs's file name is cleaned into a folder name.
+const OPENED = {
+  two: ['two.map', 'own-two'],
+  three: ['three.map', 'own-three'],
+  glyphs: ['Glyphs-1.5 & bytes (\u00fc), of a name that is too long.MAP', 'own-Glyphs-1.5_bytes_of_a_name_that_is_too_l'],
+  empty: ['empty.map', 'own-empty'],
+};
 
-// Each case starts on its map: a shipped one picked in the picker, or one
-// opened with "open a map file": two, the sample maze whose dot count is 2,
-// so that two steps win; glyphs, whose name holds control bytes and bytes of
-// code page 437 that must show as their glyphs; empty, an empty file, whose
-// first game fails. Then it takes its steps:
+// Each case starts on its map: a shipped one picked in the picker, or an
+// opened one: two, the sample maze whose dot count is 2, so that two steps
+// win; glyphs, whose name holds control bytes and bytes of code page 437
+// that must show as their glyphs; empty, an empty file, whose first game
+// fails. Then it takes its steps:
 //   type: pieces typed; the screen must then be the in-memory one after all
 //         pieces since the start, and rows (row number to its text, trailing
-//         blanks left out) as given; notice: the page's end notice, or null
+//         blanks left out, or a pattern) as given; notice: the page's end
+//         notice, or null
+//   refuse: from here to the next reload the browser's storage refuses
+//         every write with this error
+//   keys: pieces typed where the in-memory platform, whose saves are all
+//         kept, no longer follows; rows and notice as in type
 //   download: the map the page gives, with the high score and initials
 //   reload / pick: the page reloaded, another map picked; rows as given
 //   page: an expression that must be true on the page, what it checks
@@ -101,6 +104,20 @@ const CASES = [
     steps: [
       { type: ['6\r'], rows: { 1: 'DEVELOPED BY MIRELA TOVSKA', 23: 'PRESS ANY KEY TO RETURN TO MAIN MENU' } },
       { type: ['x'], rows: rowsOf(MENU) },
+    ],
+  },
+  {
+    name: 'a new high score whose save the browser finds no room for: the game\'s own report, and the old score kept',
+    map: 'two',
+    steps: [
+      { refuse: 'QuotaExceededError' },
+      { type: ['5\rdd'], rows: { 18: 'YOUR INITIALS>?' } },
+      {
+        keys: ['ZOE\r'],
+        rows: { 20: /^Disk full in line 2 of module DORVANEX at address [0-9A-F]{4}:[0-9A-F]{4}$/, 22: 'Hit any key to return to system' },
+      },
+      { keys: ['x'], notice: ENDED },
+      { reload: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY:', 6: 'THE HIGH SCORE IS:  0' } },
     ],
   },
   { name: 'a refused line', map: 'mapone', steps: [{ type: ['3x\r'], rows: { 15: '?>? 3x', 17: 'Redo from start', 18: '?>?' } }] },
@@ -151,10 +168,11 @@ function memoryScreen(settings, mapFile, pieces) {
 }
 
 async function pickMap(game, c, files) {
-  if (['two', 'three', 'glyphs', 'empty'].includes(c.map)) {
+  if (OPENED[c.map]) {
     const input = await game.page.$('#file');
     await input.uploadFile(files[c.map]);
-    await until(async () => (await game.folder()) === `own-${c.map}`, 'the opened map');
+    const folder = OPENED[c.map][1];
+    await until(async () => (await game.folder()) === folder, `the opened map in ${folder}`);
   } else if ((await game.folder()) !== c.map) {
     await game.page.select('#map', c.map);
     await until(async () => (await game.folder()) === c.map, `the map ${c.map}`);
@@ -190,7 +208,10 @@ async function downloaded(game) {
 
 async function expectRows(game, rows, what) {
   const shown = await game.rows();
-  for (const [row, text] of Object.entries(rows || {})) assert.equal(shown[row - 1], text, `${what}: row ${row}`);
+  for (const [row, text] of Object.entries(rows || {})) {
+    if (text instanceof RegExp) assert.match(shown[row - 1], text, `${what}: row ${row}: ${JSON.stringify(shown[row - 1])}`);
+    else assert.equal(shown[row - 1], text, `${what}: row ${row}`);
+  }
 }
 
 async function runCase(browser, url, settings, files, c) {
@@ -206,6 +227,16 @@ async function runCase(browser, url, settings, files, c) {
         for (const piece of step.type) await game.type(piece);
         typed = [...typed, ...step.type];
         await expectScreen(game, settings, mapFile, typed, step.rows, what);
+        assert.equal(await game.notice(), step.notice ?? null, `${what}: the notice`);
+      } else if (step.refuse) {
+        await game.page.evaluate((name) => {
+          IDBObjectStore.prototype.put = function () {
+            throw new DOMException('refused for the test', name);
+          };
+        }, step.refuse);
+      } else if (step.keys) {
+        for (const piece of step.keys) await game.type(piece);
+        await expectRows(game, step.rows, what);
         assert.equal(await game.notice(), step.notice ?? null, `${what}: the notice`);
       } else if (step.download) {
         const file = await downloaded(game);
@@ -326,14 +357,14 @@ async function breakDuringPlay(browser, url) {
 }
 
 async function main() {
-  const settings = options();
+  const settings = options(['site', 'screens', 'map-tool', 'map-source']);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvanex-web-test-'));
   const server = await serve(settings.site);
   const chromium = await launch();
   try {
     const source = fs.readFileSync(settings['map-source'], 'utf8').replace(/^maze:$/m, 'dot-count: 2\nmaze:');
     fs.writeFileSync(path.join(work, 'two.txt'), source);
-    const files = { two: path.join(work, 'two.map'), three: path.join(work, 'three.map') };
+    const files = Object.fromEntries(Object.entries(OPENED).map(([map, [file]]) => [map, path.join(work, file)]));
     execFileSync(settings['map-tool'], ['build', path.join(work, 'two.txt'), '-o', files.two], { stdio: 'ignore', timeout: 10000 });
     fs.copyFileSync(files.two, files.three);
     for (const name of ['mapone', 'cistern']) files[name] = path.join(settings.site, 'maps', `${name}.map`);
@@ -341,9 +372,7 @@ async function main() {
     const glyphs = fs.readFileSync(files.mapone);
     Buffer.from([1, 27, 0xb0, 0xdb, 0x82, 8, 14, 0xff, ...Buffer.from('END')]).copy(glyphs, 8);
     glyphs.fill(32, 8 + 11, 8 + 30);
-    files.glyphs = path.join(work, 'glyphs.map');
     fs.writeFileSync(files.glyphs, glyphs);
-    files.empty = path.join(work, 'empty.map');
     fs.writeFileSync(files.empty, '');
 
     let failed = 0;
