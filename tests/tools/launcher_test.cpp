@@ -257,6 +257,22 @@ TEST(Launcher, ListShowsOddBytesAsTheGameDoes) {
   }
 }
 
+// A map it cannot read is told of, and the others are still listed.
+TEST(Launcher, ListGoesOnPastAMapItCannotRead) {
+  const Installation installed;
+  for (const char* folder : {"home/.local", "home/.local/share", "home/.local/share/dorvanex"}) {
+    installed.root().makeFolder(folder, 0700);
+  }
+  installed.root().makeFolder(installed.ownFolder("lanterns"), 0755);
+  installed.root().makeFolder(installed.ownFolder("lanterns") + "/mapone.map", 0755);
+  const LaunchRun run = launch({"--list"}, installed.around());
+  EXPECT_EQ(run.outcome.exitStatus, 1);
+  EXPECT_FALSE(run.outcome.start);
+  EXPECT_EQ(run.out, LIST_HEADER + "mapone    THE FIRST                                0\n");
+  EXPECT_EQ(run.err, "dorvanex-play: " + installed.root().path() + "/" + installed.ownFolder("lanterns") +
+                         "/mapone.map: is a directory\n");
+}
+
 TEST(Launcher, TheDataHomeFollowsTheXdgRules) {
   struct Case {
     std::optional<std::string> xdg, home, expected;
