@@ -203,6 +203,13 @@ TEST(Launcher, AFailedCopyEndsWithStatusOne) {
        1,
        "dorvanex-play: @" + own + ": Operation not permitted\n",
        {}},
+      // The five shipped names ending in .map are looked at first; then the
+      // player's copy, which cannot be looked at.
+      {"the copy unseen",
+       [](auto& f) { f.failCall(Call::modeOf, 6, EACCES); },
+       1,
+       "dorvanex-play: @" + own + ": Permission denied\n",
+       {}},
       // Another start put its copy there first: that one is played.
       {"a copy there meanwhile", [](auto& f) { f.failCall(Call::link, 1, EEXIST); }, 0, "", {}},
   };
