@@ -82,8 +82,8 @@ TEST(PersistingFileSystem, RefusalsOfTheWriteOrOfThePersisting) {
        "Device fault", 0, true},
       // Cut short within the old bytes, the write is taken back by writing
       // them again.
-      {"the write is cut short in place", [](FaultyFileSystem& fs) { fs.shortenCall(Call::write, 1, 10); },
-       0, "Disk full", 2, true},
+      {"the write is cut short in place", [](FaultyFileSystem& fs) { fs.shortenCall(Call::write, 1, 10); }, 0,
+       "Disk full", 2, true},
       // Cut short after it grew the file, it is taken back by writing the old
       // bytes again and then a truncate, each persisted.
       {"the write is cut short past the end",
