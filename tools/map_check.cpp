@@ -237,10 +237,10 @@ std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std:
          ", and a map file is one record of 347 bytes";
 }
 
-std::vector<std::string> mapProblems(const MapFile& file) {
+std::vector<std::string> mapProblems(const MapRecordBytes& bytes) {
   // In the order a map author meets them: the maze, then the fields.
   Problems problems;
-  const MapRecord record = decodeMapRecord(file.bytes);
+  const MapRecord record = decodeMapRecord(bytes);
   const Maze maze(record);
   borderProblems(maze, problems);
   const bool playerStands = startCellProblems(record, maze, problems);
@@ -251,8 +251,8 @@ std::vector<std::string> mapProblems(const MapFile& file) {
   return problems;
 }
 
-std::vector<std::string> mapWarnings(const MapFile& file) {
-  const MapRecord record = decodeMapRecord(file.bytes);
+std::vector<std::string> mapWarnings(const MapRecordBytes& bytes) {
+  const MapRecord record = decodeMapRecord(bytes);
   Problems warnings;
   // A game that cannot be won still plays: it can only end by a catch.
   if (const int dots = countDots(record); record.dotCount > dots) {
@@ -268,15 +268,16 @@ std::vector<std::string> mapWarnings(const MapFile& file) {
   return warnings;
 }
 
-std::string describeMap(const MapFile& file) {
-  const MapRecord record = decodeMapRecord(file.bytes);
+std::string describeMap(const MapRecordBytes& bytes) {
+  const MapRecord record = decodeMapRecord(bytes);
   std::string text;
   const auto line = [&](const char* label, const std::string& value) {
     char padded[32];
     std::snprintf(padded, sizeof padded, "%-14s", label);
     text += padded + value + "\n";
   };
-  line("file", std::to_string(file.size) + " bytes");
+  // show takes nothing else: a file of any other length is no map file.
+  line("file", std::to_string(MAP_RECORD_LENGTH) + " bytes");
   line("name", quoted(record.mapName));
   line("high score", std::to_string(record.highScore));
   line("initials", quoted(record.highScoreInitials));

@@ -293,12 +293,12 @@ TEST(MapTool, CheckReportsEveryProblemThatWouldSpoilAGame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MapFile file{goodBytes(), 347};
-    c.spoil(file.bytes);
-    EXPECT_EQ(mapProblems(file), c.problems);
+    MapRecordBytes bytes = goodBytes();
+    c.spoil(bytes);
+    EXPECT_EQ(mapProblems(bytes), c.problems);
 
     TempFolder folder;
-    folder.writeFile("spoilt.map", Bytes(file.bytes.begin(), file.bytes.end()));
+    folder.writeFile("spoilt.map", Bytes(bytes.begin(), bytes.end()));
     const std::string path = folder.path() + "/spoilt.map";
     const ToolRun checked = tool({"check", path});
     EXPECT_EQ(checked.status, 1);
