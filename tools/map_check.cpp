@@ -52,13 +52,9 @@ bool isTypeable(std::uint8_t byte) { return byte >= 32 && byte <= 254 && byte !=
 
 // Whether the text has a line that starts as a line of a map source does.
 bool looksLikeASource(std::string_view text) {
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
+  for (std::string_view line : splitLines(text)) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.starts_with("name:") || line.starts_with("maze:")) return true;
-    start = end + 1;
   }
   return false;
 }
