@@ -22,8 +22,8 @@ constexpr const char* USAGE =
 constexpr const char* BUILD_HELP =
     "usage: dorvanex-map build SOURCE.txt -o FILE\n"
     "Makes a map file (one record of 347 bytes) from a text source. FILE is\n"
-    "replaced whole, keeping its permissions, or left as it was when anything\n"
-    "fails.\n"
+    "replaced whole, keeping its permissions as far as the umask allows, or\n"
+    "left as it was when anything fails.\n"
     "\n"
     "The source, line by line:\n"
     "  ; a comment (also an empty line)\n"
