@@ -58,12 +58,6 @@ LauncherOutcome usageError(std::ostream& err, const std::string& message) {
   return {2, std::nullopt};
 }
 
-std::string parentOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool isFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -145,7 +139,7 @@ int list(const std::string& maps, const std::vector<std::string>& names, const S
 }  // namespace
 
 std::optional<std::string> shippedMapsFolder(const std::string& programFolder) {
-  const std::string prefix = parentOf(programFolder);
+  const std::string prefix = directoryOf(programFolder);
   const std::string base = prefix == "/" ? "" : prefix;
   for (const char* under : {"/share/dorvanex/maps", "/share/games/dorvanex/maps"}) {
     if (isFolder(base + under)) return base + under;
