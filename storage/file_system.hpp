@@ -64,6 +64,15 @@ class FileSystem {
   virtual FsResult sync(int handle) = 0;
 };
 
+// The folder a path names a file in: "." for a bare name, "/" for a name
+// at the top.
+inline std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
 // The real calls. Paths are resolved against a directory descriptor that the
 // caller keeps open for the file system's lifetime (AT_FDCWD: the process's
 // working directory), so tests can work in a folder of their own.

@@ -96,13 +96,6 @@ const ErrnoMeaning& meaningOf(int error) {
 
 Refusal refusalOf(const FsResult& result) { return meaningOf(result.error).refusal; }
 
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // ASCII letters only: a name from another system differs in those alone,
 // and folding bytes above 127 would depend on a code page.
 bool sameIgnoringCase(const std::string& a, const std::string& b) {

@@ -58,19 +58,13 @@ LauncherOutcome usageError(std::ostream& err, const std::string& message) {
   return {2, std::nullopt};
 }
 
-std::string parentOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool isFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// A field as the game's screen shows it, trailing blanks dropped, and the
-// cells it takes: one a byte, however many bytes its glyph has.
+// A field as the game's screen shows it, and the cells it takes: one a
+// byte, however many bytes its glyph has.
 struct Shown {
   std::string text;
   std::size_t cells = 0;
@@ -81,10 +75,8 @@ struct Shown {
 // terminal's strings the lines the locale lacks are "?".
 template <std::size_t N>
 Shown shown(const FixedText<N>& field, const GlyphTable& glyphs) {
-  std::size_t length = field.bytes().size();
-  while (length > 0 && glyphs[field.bytes()[length - 1]].text == " ") --length;
-  Shown out{"", length};
-  for (std::size_t i = 0; i < length; ++i) out.text += glyphs[field.bytes()[i]].text;
+  Shown out{"", field.bytes().size()};
+  for (const std::uint8_t byte : field.bytes()) out.text += glyphs[byte].text;
   return out;
 }
 
@@ -126,17 +118,18 @@ int list(const std::string& maps, const std::vector<std::string>& names, const S
       const std::string own = mapFolder(*home, name) + "/" + MAP_FILE_NAME;
       if (files.modeOf(own).error != ENOENT) path = own;
     }
-    maptool::MapFile file;
+    MapRecordBytes bytes;
     std::string error;
-    if (!maptool::readMapFile(files, path, file, error)) {
+    if (!maptool::readMapFile(files, path, bytes, error)) {
       err << PROGRAM << ": " << error << "\n";
       status = 1;
       continue;
     }
-    const MapRecord record = decodeMapRecord(file.bytes);
+    const MapRecord record = decodeMapRecord(bytes);
     std::string line = left(plain(name), width + 2) + left(shown(record.mapName, glyphs), NAME_WIDTH + 2) +
                        right(std::to_string(record.highScore), scoreHeading.size()) + "  " +
                        shown(record.highScoreInitials, glyphs).text;
+    // The fields' padding is dropped here, at the line's end.
     while (line.back() == ' ') line.pop_back();
     out << line << "\n";
   }
@@ -146,7 +139,7 @@ int list(const std::string& maps, const std::vector<std::string>& names, const S
 }  // namespace
 
 std::optional<std::string> shippedMapsFolder(const std::string& programFolder) {
-  const std::string prefix = parentOf(programFolder);
+  const std::string prefix = directoryOf(programFolder);
   const std::string base = prefix == "/" ? "" : prefix;
   for (const char* under : {"/share/dorvanex/maps", "/share/games/dorvanex/maps"}) {
     if (isFolder(base + under)) return base + under;
@@ -168,7 +161,7 @@ std::vector<std::string> shippedMapNames(FileSystem& files, const std::string& f
   if (!files.listDirectory(folder, entries).ok()) return names;
   const std::string_view suffix = MAP_SUFFIX;
   for (const std::string& entry : entries) {
-    if (entry.size() <= suffix.size() || !entry.ends_with(suffix)) continue;
+    if (!entry.ends_with(suffix)) continue;
     const std::string name = entry.substr(0, entry.size() - suffix.size());
     const FsResult mode = files.modeOf(folder + "/" + entry);
     if (isShortName(name) && mode.ok() && S_ISREG(static_cast<mode_t>(mode.value))) names.push_back(name);
@@ -253,10 +246,10 @@ LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surround
   const std::string own = folder + "/" + MAP_FILE_NAME;
   if (const FsResult there = files.modeOf(own); !there.ok()) {
     if (there.error != ENOENT) return failed(err, own + ": " + std::strerror(there.error));
-    maptool::MapFile shipped;
+    MapRecordBytes shipped;
     bool existed = false;
     if (!maptool::readMapFile(files, shippedMap(*maps, name), shipped, error) ||
-        !maptool::createFile(files, own, shipped.bytes, existed, error)) {
+        !maptool::createFile(files, own, shipped, existed, error)) {
       return failed(err, error);
     }
   }

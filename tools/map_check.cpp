@@ -52,13 +52,9 @@ bool isTypeable(std::uint8_t byte) { return byte >= 32 && byte <= 254 && byte !=
 
 // Whether the text has a line that starts as a line of a map source does.
 bool looksLikeASource(std::string_view text) {
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
+  for (std::string_view line : splitLines(text)) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.starts_with("name:") || line.starts_with("maze:")) return true;
-    start = end + 1;
   }
   return false;
 }
@@ -237,10 +233,10 @@ std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std:
          ", and a map file is one record of 347 bytes";
 }
 
-std::vector<std::string> mapProblems(const MapFile& file) {
+std::vector<std::string> mapProblems(const MapRecordBytes& bytes) {
   // In the order a map author meets them: the maze, then the fields.
   Problems problems;
-  const MapRecord record = decodeMapRecord(file.bytes);
+  const MapRecord record = decodeMapRecord(bytes);
   const Maze maze(record);
   borderProblems(maze, problems);
   const bool playerStands = startCellProblems(record, maze, problems);
@@ -251,8 +247,8 @@ std::vector<std::string> mapProblems(const MapFile& file) {
   return problems;
 }
 
-std::vector<std::string> mapWarnings(const MapFile& file) {
-  const MapRecord record = decodeMapRecord(file.bytes);
+std::vector<std::string> mapWarnings(const MapRecordBytes& bytes) {
+  const MapRecord record = decodeMapRecord(bytes);
   Problems warnings;
   // A game that cannot be won still plays: it can only end by a catch.
   if (const int dots = countDots(record); record.dotCount > dots) {
@@ -268,15 +264,16 @@ std::vector<std::string> mapWarnings(const MapFile& file) {
   return warnings;
 }
 
-std::string describeMap(const MapFile& file) {
-  const MapRecord record = decodeMapRecord(file.bytes);
+std::string describeMap(const MapRecordBytes& bytes) {
+  const MapRecord record = decodeMapRecord(bytes);
   std::string text;
   const auto line = [&](const char* label, const std::string& value) {
     char padded[32];
     std::snprintf(padded, sizeof padded, "%-14s", label);
     text += padded + value + "\n";
   };
-  line("file", std::to_string(file.size) + " bytes");
+  // show takes nothing else: a file of any other length is no map file.
+  line("file", std::to_string(MAP_RECORD_LENGTH) + " bytes");
   line("name", quoted(record.mapName));
   line("high score", std::to_string(record.highScore));
   line("initials", quoted(record.highScoreInitials));

@@ -77,21 +77,6 @@ std::string fieldValue(std::string_view text, std::size_t width, const char* wha
   return bytes;
 }
 
-// The source's lines, without their line ends; no line after a last "\n".
-std::vector<std::string_view> splitLines(std::string_view source) {
-  std::vector<std::string_view> lines;
-  for (std::size_t from = 0; from <= source.size();) {
-    std::size_t end = source.find('\n', from);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view line = source.substr(from, end - from);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    from = end + 1;
-  }
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
 struct StartCell {
   std::int16_t row = 0;
   std::int16_t col = 0;

@@ -1,7 +1,10 @@
 #pragma once
-// Bytes as the map tool names them in what it prints.
+// Bytes as the map tool names them in what it prints, and the lines of a
+// text it reads.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace dorvanex::maptool {
 
@@ -11,5 +14,9 @@ inline bool isPrintable(std::uint8_t byte) { return byte >= 32 && byte <= 126; }
 // "1B", and "0x1B".
 std::string hexDigits(std::uint8_t byte);
 std::string hexByte(std::uint8_t byte);
+
+// A text's lines, without their line ends ("\n" or "\r\n"); no line after a
+// last "\n".
+std::vector<std::string_view> splitLines(std::string_view text);
 
 }  // namespace dorvanex::maptool

@@ -22,8 +22,8 @@ constexpr const char* USAGE =
 constexpr const char* BUILD_HELP =
     "usage: dorvanex-map build SOURCE.txt -o FILE\n"
     "Makes a map file (one record of 347 bytes) from a text source. FILE is\n"
-    "replaced whole, keeping its permissions, or left as it was when anything\n"
-    "fails.\n"
+    "replaced whole, keeping its permissions as far as the umask allows, or\n"
+    "left as it was when anything fails.\n"
     "\n"
     "The source, line by line:\n"
     "  ; a comment (also an empty line)\n"
@@ -118,8 +118,7 @@ int build(const std::vector<std::string>& args, FileSystem& files, std::ostream&
     err << PROGRAM << ": " << error << "\n";
     return 1;
   }
-  const MapFile made{bytes, MAP_RECORD_LENGTH};
-  for (const auto& said : {mapProblems(made), mapWarnings(made)}) {
+  for (const auto& said : {mapProblems(bytes), mapWarnings(bytes)}) {
     for (const std::string& problem : said)
       err << PROGRAM << ": warning: " << output << ": " << problem << "\n";
   }
@@ -160,13 +159,13 @@ int showOrCheck(const std::vector<std::string>& args, FileSystem& files, std::os
     err << PROGRAM << ": " << path << ": " << *why << "\n";
     return 1;
   }
-  const MapFile file = mapFileOf(read);
+  const MapRecordBytes bytes = mapRecordOf(read);
   if (!check) {
-    out << describeMap(file);
+    out << describeMap(bytes);
     return 0;
   }
-  const std::vector<std::string> problems = mapProblems(file);
-  const std::vector<std::string> warnings = mapWarnings(file);
+  const std::vector<std::string> problems = mapProblems(bytes);
+  const std::vector<std::string> warnings = mapWarnings(bytes);
   for (const std::string& problem : problems) out << path << ": " << problem << "\n";
   for (const std::string& warning : warnings) out << path << ": warning: " << warning << "\n";
   if (problems.empty() && warnings.empty()) out << path << ": a good map\n";

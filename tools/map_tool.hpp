@@ -35,14 +35,14 @@ std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std:
 
 // Everything about the record that would spoil a game, one sentence each;
 // empty for a good map.
-std::vector<std::string> mapProblems(const MapFile& file);
+std::vector<std::string> mapProblems(const MapRecordBytes& bytes);
 
 // What makes games on the map odd without spoiling them, one sentence
 // each; check --strict counts them as problems.
-std::vector<std::string> mapWarnings(const MapFile& file);
+std::vector<std::string> mapWarnings(const MapRecordBytes& bytes);
 
 // Every field and the maze, with bytes outside printable ASCII made visible.
-std::string describeMap(const MapFile& file);
+std::string describeMap(const MapRecordBytes& bytes);
 
 // The whole tool: args without the program's name; every file it reads or
 // writes goes through files. Exit status 0 when all went well, 1 when check

@@ -21,6 +21,7 @@
 
 #include "game/game.hpp"
 #include "platform/terminal/terminal_platform.hpp"
+#include "storage/forwarding_file_system.hpp"
 #include "tests/game/scenario.hpp"
 #include "tests/kit/child_run.hpp"
 #include "tests/kit/pseudo_terminal.hpp"
@@ -292,60 +293,42 @@ TEST(HighScoreWriteRefused, AReadOnlyFileFailsAtTheFirstNewHighScoreAndStaysAsIt
 // Passes every call on to the real file system, and raises SIGTERM at a
 // chosen point of the save: the real signal handler of the terminal
 // platform runs in the middle of saveMap. Logs the calls in order.
-class SignallingFileSystem final : public FileSystem {
+class SignallingFileSystem final : public ForwardingFileSystem {
  public:
   enum class When { beforeTheKeptRead, beforeTheWrite, afterTheWrite };
-  SignallingFileSystem(FileSystem& target, When when) : target_(target), when_(when) {}
+  SignallingFileSystem(FileSystem& target, When when) : ForwardingFileSystem(target), when_(when) {}
 
   std::vector<std::string> log;
 
-  bool acceptsName(std::string_view name) const override { return target_.acceptsName(name); }
-  FsResult open(const std::string& path, int flags, mode_t mode) override {
-    return target_.open(path, flags, mode);
-  }
   FsResult close(int handle) override {
     log.push_back("close");
-    return target_.close(handle);
+    return ForwardingFileSystem::close(handle);
   }
-  FsResult seek(int handle, std::uint64_t offset) override { return target_.seek(handle, offset); }
   FsResult read(int handle, std::span<std::uint8_t> into) override {
     // The save's own read, of the bytes it is to replace, comes after a
     // size; the loads' reads do not.
     if (sized_ && when_ == When::beforeTheKeptRead) signal();
     sized_ = false;
     log.push_back("read");
-    return target_.read(handle, into);
+    return ForwardingFileSystem::read(handle, into);
   }
   FsResult write(int handle, std::span<const std::uint8_t> from) override {
     if (when_ == When::beforeTheWrite) signal();
     log.push_back("write");
-    const FsResult result = target_.write(handle, from);
+    const FsResult result = ForwardingFileSystem::write(handle, from);
     if (when_ == When::afterTheWrite) signal();
     return result;
   }
   FsResult size(int handle) override {
     sized_ = true;
-    return target_.size(handle);
+    return ForwardingFileSystem::size(handle);
   }
-  FsResult truncate(int handle, std::uint64_t length) override { return target_.truncate(handle, length); }
-  FsResult listDirectory(const std::string& path, std::vector<std::string>& names) override {
-    return target_.listDirectory(path, names);
-  }
-  FsResult mode(int handle) override { return target_.mode(handle); }
-  FsResult modeOf(const std::string& path) override { return target_.modeOf(path); }
-  FsResult rename(const std::string& from, const std::string& to) override {
-    return target_.rename(from, to);
-  }
-  FsResult remove(const std::string& path) override { return target_.remove(path); }
-  FsResult link(const std::string& from, const std::string& to) override { return target_.link(from, to); }
-  FsResult sync(int handle) override { return target_.sync(handle); }
 
  private:
   void signal() {
     log.push_back("SIGTERM");
     ::raise(SIGTERM);
   }
-  FileSystem& target_;
   When when_;
   bool sized_ = false;
 };

@@ -74,15 +74,20 @@ TEST(PersistingFileSystem, RefusalsOfTheWriteOrOfThePersisting) {
     int answer;  // of persist
     const char* outcome;
     std::size_t persists;
+    bool keepsTheOldFile;  // what is persisted last is the file as it was
   } cases[] = {
-      {"the storage is full", nullptr, ENOSPC, "Disk full", 1},
-      {"the storage refuses otherwise", nullptr, EIO, "Device fault", 1},
+      {"the storage is full", nullptr, ENOSPC, "Disk full", 1, false},
+      {"the storage refuses otherwise", nullptr, EIO, "Device fault", 1, false},
       {"the write itself is refused", [](FaultyFileSystem& fs) { fs.failCall(Call::write, 1, EIO); }, 0,
-       "Device fault", 0},
-      // The write that was cut short is taken back with a truncate: what is
-      // persisted last is the file as it was.
-      {"the write is cut short", [](FaultyFileSystem& fs) { fs.shortenCall(Call::write, 1, 10); }, 0,
-       "Disk full", 2},
+       "Device fault", 0, true},
+      // Cut short within the old bytes, the write is taken back by writing
+      // them again.
+      {"the write is cut short in place", [](FaultyFileSystem& fs) { fs.shortenCall(Call::write, 1, 10); }, 0,
+       "Disk full", 2, true},
+      // Cut short after it grew the file, it is taken back by writing the old
+      // bytes again and then a truncate, each persisted.
+      {"the write is cut short past the end",
+       [](FaultyFileSystem& fs) { fs.shortenCall(Call::write, 1, 200); }, 0, "Disk full", 3, true},
   };
   for (const Case& c : cases) {
     Stack s;
@@ -95,6 +100,9 @@ TEST(PersistingFileSystem, RefusalsOfTheWriteOrOfThePersisting) {
     EXPECT_EQ(s.persisted.size(), c.persists) << c.name;
     if (c.persists > 0) {
       EXPECT_EQ(s.persisted.back(), s.folder.readFile("mapone.map")) << c.name;
+      if (c.keepsTheOldFile) {
+        EXPECT_EQ(s.persisted.back(), before) << c.name;
+      }
     }
   }
 }

@@ -202,6 +202,13 @@ TEST(Launcher, AFailedCopyEndsWithStatusOne) {
        1,
        "dorvanex-play: @" + own + ": Operation not permitted\n",
        {}},
+      // The five shipped names ending in .map are looked at first; then the
+      // player's copy, which cannot be looked at.
+      {"the copy unseen",
+       [](auto& f) { f.failCall(Call::modeOf, 6, EACCES); },
+       1,
+       "dorvanex-play: @" + own + ": Permission denied\n",
+       {}},
       // Another start put its copy there first: that one is played.
       {"a copy there meanwhile", [](auto& f) { f.failCall(Call::link, 1, EEXIST); }, 0, "", {}},
   };
@@ -254,6 +261,22 @@ TEST(Launcher, ListShowsOddBytesAsTheGameDoes) {
     EXPECT_EQ(run.out, LIST_HEADER + "lanterns  THE SECOND                               0\n" + "mapone    " +
                            c.name + std::string(18, ' ') + "         7  " + c.initials + "\n");
   }
+}
+
+// A map it cannot read is told of, and the others are still listed.
+TEST(Launcher, ListGoesOnPastAMapItCannotRead) {
+  const Installation installed;
+  for (const char* folder : {"home/.local", "home/.local/share", "home/.local/share/dorvanex"}) {
+    installed.root().makeFolder(folder, 0700);
+  }
+  installed.root().makeFolder(installed.ownFolder("lanterns"), 0755);
+  installed.root().makeFolder(installed.ownFolder("lanterns") + "/mapone.map", 0755);
+  const LaunchRun run = launch({"--list"}, installed.around());
+  EXPECT_EQ(run.outcome.exitStatus, 1);
+  EXPECT_FALSE(run.outcome.start);
+  EXPECT_EQ(run.out, LIST_HEADER + "mapone    THE FIRST                                0\n");
+  EXPECT_EQ(run.err, "dorvanex-play: " + installed.root().path() + "/" + installed.ownFolder("lanterns") +
+                         "/mapone.map: is a directory\n");
 }
 
 TEST(Launcher, TheDataHomeFollowsTheXdgRules) {

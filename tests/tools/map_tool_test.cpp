@@ -293,12 +293,12 @@ TEST(MapTool, CheckReportsEveryProblemThatWouldSpoilAGame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MapFile file{goodBytes(), 347};
-    c.spoil(file.bytes);
-    EXPECT_EQ(mapProblems(file), c.problems);
+    MapRecordBytes bytes = goodBytes();
+    c.spoil(bytes);
+    EXPECT_EQ(mapProblems(bytes), c.problems);
 
     TempFolder folder;
-    folder.writeFile("spoilt.map", Bytes(file.bytes.begin(), file.bytes.end()));
+    folder.writeFile("spoilt.map", Bytes(bytes.begin(), bytes.end()));
     const std::string path = folder.path() + "/spoilt.map";
     const ToolRun checked = tool({"check", path});
     EXPECT_EQ(checked.status, 1);
@@ -348,6 +348,7 @@ TEST(MapTool, CommandLine) {
   folder.writeFile("long.map", longer);
   write("source.txt", sourceWith(GOOD_HEADER));
   write("broken.txt", "name: X\n");
+  write("nameless.txt", sourceWith(""));
   std::string exact = sourceWith("name: X\n");
   exact.insert(0, "; " + std::string(347 - exact.size() - 3, 'x') + "\n");
   ASSERT_EQ(exact.size(), 347u);
@@ -408,6 +409,7 @@ TEST(MapTool, CommandLine) {
            at + "source.txt -o " + at + "source.map\"\n"},
       {{"show", at + "source.txt"}, 1, false, "source.txt: a map source, not a map file"},
       {{"check", at + "broken.txt"}, 1, false, "broken.txt: a map source, not a map file"},
+      {{"check", at + "nameless.txt"}, 1, false, "nameless.txt: a map source, not a map file"},
       {{"show", at + "exact.txt"}, 1, false, "exact.txt: a map source, not a map file"},
       // Warnings: a good map still, but for --strict.
       {{"check", at + "fewer.map"}, 0, true, fewerWarning},
