@@ -2,6 +2,7 @@
 // let the tests that use it pass on nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,6 +26,7 @@
 #include "tests/kit/screen_text.hpp"
 #include "tests/kit/temp_folder.hpp"
 #include "tests/kit/terminfo.hpp"
+#include "tests/kit/time_bound.hpp"
 #include "tests/kit/unprivileged.hpp"
 
 namespace dorvanex::testing {
@@ -251,6 +255,50 @@ TEST(KitChildRun, WhatAProgramStartedGoesWithIt) {
     EXPECT_LT(Clock::now() - start, 10s) << c.name;
     ASSERT_FALSE(run.output.empty()) << c.name;
     EXPECT_TRUE(goneSoon(run.output.substr(0, run.output.size() - 1))) << c.name << ": " << run.output;
+  }
+}
+
+// --- time bounds -------------------------------------------------------------------
+
+TEST(KitTimeBound, ARunPastItEndsWithTimeoutsStatusAndOneStoppedRunsOn) {
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"past the bound",
+       [] {
+         startTimeBound(1, "the endless run");
+         for (;;) ::pause();
+       },
+       124, "\nthe endless run ran longer than 1 seconds: a loop that never ends?\n"},
+      {"stopped",
+       [] {
+         startTimeBound(1, "the stopped run");
+         stopTimeBound();
+         std::this_thread::sleep_for(1500ms);
+       },
+       0, ""},
+  };
+  for (const Case& c : cases) {
+    const TempFolder folder;
+    const std::string said = folder.pathOf("said");
+    const Clock::time_point start = Clock::now();
+    const ChildRun run = runInChild(
+        [&] {
+          // Standard error into a file the test reads: the bound writes there.
+          const int fd = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+          if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) throw std::runtime_error("no file for standard error");
+          ::close(fd);
+          c.run();
+          return std::string();
+        },
+        5s);
+    EXPECT_TRUE(run.exitedWith(c.status)) << c.name << ": " << run.describe();
+    EXPECT_LT(Clock::now() - start, 5s) << c.name;
+    std::ifstream file(said);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.said) << c.name;
   }
 }
 
