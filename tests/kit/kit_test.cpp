@@ -23,6 +23,7 @@
 
 #include "tests/kit/child_run.hpp"
 #include "tests/kit/pseudo_terminal.hpp"
+#include "tests/kit/scoped_environment.hpp"
 #include "tests/kit/screen_text.hpp"
 #include "tests/kit/temp_folder.hpp"
 #include "tests/kit/terminfo.hpp"
@@ -35,28 +36,33 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Sets an environment variable for one scope, and puts it back after.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    set(value);
-  }
-  ~ScopedEnvironment() { set(old_); }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+// --- environment variables for a scope ------------------------------------------
 
- private:
-  void set(const std::optional<std::string>& value) const {
-    if (value) {
-      ::setenv(name_, value->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
+TEST(KitScopedEnvironment, SetsOrUnsetsForItsScopeAndPutsBackWhatWasThere) {
+  constexpr const char* NAME = "DORVANEX_KIT_VARIABLE";
+  const auto value = [&]() -> std::optional<std::string> {
+    const char* text = std::getenv(NAME);
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+  };
+  struct Case {
+    std::optional<std::string> before, during;
+  } cases[] = {
+      {std::nullopt, "during"}, {"before", "during"}, {"before", std::nullopt},
+      {"before", ""},           {"", "during"},
+  };
+  ASSERT_EQ(value(), std::nullopt);
+  for (const Case& c : cases) {
+    {
+      const ScopedEnvironment outer(NAME, c.before);
+      {
+        const ScopedEnvironment inner(NAME, c.during);
+        EXPECT_EQ(value(), c.during) << c.before.value_or("unset");
+      }
+      EXPECT_EQ(value(), c.before) << c.during.value_or("unset");
     }
+    EXPECT_EQ(value(), std::nullopt);
   }
-  const char* name_;
-  std::optional<std::string> old_;
-};
+}
 
 // --- temporary folders ---------------------------------------------------------
 
