@@ -13,7 +13,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import Pane, check, run_cases, skip_without_tmux  # noqa: E402
+from tmux_harness import Pane, check, run_cases  # noqa: E402
 
 ARGS = None
 PROMPT = "?>? "
@@ -22,7 +22,6 @@ PROMPT = "?>? "
 def game_pane(name=None, dot_count=None, with_map=True):
     """The game in a pane, in a folder of its own with a map built from the
     sample source, its name or dot count replaced when one is given."""
-    skip_without_tmux()
     pane = Pane([ARGS.game])
     pane.cwd = pane.dir
     if not with_map:
@@ -178,7 +177,6 @@ def map_record(name=b"TEST MAZE", initials=b"NOBOD", high_score=0, dots=0, rows=
 
 def pane_with_map(data, command=None, env=None):
     """The game in a pane, in a folder of its own holding the given map file."""
-    skip_without_tmux()
     pane = Pane(command or [ARGS.game], env=env)
     with open(os.path.join(pane.dir, "mapone.map"), "wb") as f:
         f.write(data)

@@ -16,7 +16,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import Pane, check, run_cases, skip_without_tmux  # noqa: E402
+from tmux_harness import Pane, check, run_cases  # noqa: E402
 
 ARGS = None
 PROMPT = "?>?"
@@ -27,7 +27,6 @@ class Installed:
     maps, an empty home and an empty folder to start from."""
 
     def __enter__(self):
-        skip_without_tmux()
         self.root = tempfile.mkdtemp(prefix="launcher-e2e-")
         self.bin = os.path.join(self.root, "prefix", "bin")
         maps = os.path.join(self.root, "prefix", "share", "dorvanex", "maps")

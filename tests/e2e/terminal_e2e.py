@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import Pane, TestFailure, check, run_cases, skip_without_tmux  # noqa: E402
+from tmux_harness import Pane, TestFailure, check, run_cases  # noqa: E402
 
 PROBE = None
 TITLE = "DORVANEX TERMINAL PROBE"
@@ -19,7 +19,6 @@ CORNER = "BOTTOM-RIGHT>"
 
 
 def probe_pane(*args, **kwargs):
-    skip_without_tmux()
     return Pane([PROBE] + list(args), **kwargs)
 
 
@@ -179,7 +178,6 @@ def end_failure():
 
 def end_failure_redirected():
     # Standard output to a file: the report goes there, no key is asked for.
-    skip_without_tmux()
     pane = Pane(["sh", "-c", 'exec "$0" > report.txt', PROBE])
     pane.cwd = pane.dir
     with pane:

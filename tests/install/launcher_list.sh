@@ -1,5 +1,19 @@
 # shellcheck shell=bash
 # Sourced by the installation and the package tests, with fail() their own.
+
+# listed NAME TITLE LIST: a line of LIST is NAME, blanks, TITLE, blanks and
+# 0, both as they stand: a title may hold what a pattern would read.
+listed() {
+  NAME="$1" TITLE="$2" awk '
+    BEGIN { head = ENVIRON["NAME"] " "; title = ENVIRON["TITLE"] }
+    index($0, head) == 1 {
+      rest = substr($0, length(head) + 1)
+      sub(/^ +/, "", rest)
+      if (index(rest, title " ") == 1 && substr(rest, length(title) + 1) ~ /^ +0$/) found = 1
+    }
+    END { exit !found }' "$3"
+}
+
 # check_launcher_list LAUNCHER SOURCE WORK: the launcher's --list, from a
 # home in WORK where it has never run, names every map of SOURCE/maps with
 # its name and a high score of 0, and makes nothing in that home.
@@ -10,7 +24,7 @@ check_launcher_list() {
     for src in "$source"/maps/*.txt; do
       name="$(basename "$src" .txt)"
       title="$(sed -n 's/^name: *//p' "$src")"
-      grep -qE "^$name +$title +0\$" "$work/list" || fail "dorvanex-play --list has no line for $name ($title)"
+      listed "$name" "$title" "$work/list" || fail "dorvanex-play --list has no line for $name ($title)"
     done
   else
     fail "dorvanex-play --list: $(cat "$work/list")"

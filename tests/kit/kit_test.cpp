@@ -2,6 +2,7 @@
 // let the tests that use it pass on nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,9 +23,11 @@
 
 #include "tests/kit/child_run.hpp"
 #include "tests/kit/pseudo_terminal.hpp"
+#include "tests/kit/scoped_environment.hpp"
 #include "tests/kit/screen_text.hpp"
 #include "tests/kit/temp_folder.hpp"
 #include "tests/kit/terminfo.hpp"
+#include "tests/kit/time_bound.hpp"
 #include "tests/kit/unprivileged.hpp"
 
 namespace dorvanex::testing {
@@ -31,28 +36,33 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Sets an environment variable for one scope, and puts it back after.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    set(value);
-  }
-  ~ScopedEnvironment() { set(old_); }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+// --- environment variables for a scope ------------------------------------------
 
- private:
-  void set(const std::optional<std::string>& value) const {
-    if (value) {
-      ::setenv(name_, value->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
+TEST(KitScopedEnvironment, SetsOrUnsetsForItsScopeAndPutsBackWhatWasThere) {
+  constexpr const char* NAME = "DORVANEX_KIT_VARIABLE";
+  const auto value = [&]() -> std::optional<std::string> {
+    const char* text = std::getenv(NAME);
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+  };
+  struct Case {
+    std::optional<std::string> before, during;
+  } cases[] = {
+      {std::nullopt, "during"}, {"before", "during"}, {"before", std::nullopt},
+      {"before", ""},           {"", "during"},
+  };
+  ASSERT_EQ(value(), std::nullopt);
+  for (const Case& c : cases) {
+    {
+      const ScopedEnvironment outer(NAME, c.before);
+      {
+        const ScopedEnvironment inner(NAME, c.during);
+        EXPECT_EQ(value(), c.during) << c.before.value_or("unset");
+      }
+      EXPECT_EQ(value(), c.before) << c.during.value_or("unset");
     }
+    EXPECT_EQ(value(), std::nullopt);
   }
-  const char* name_;
-  std::optional<std::string> old_;
-};
+}
 
 // --- temporary folders ---------------------------------------------------------
 
@@ -251,6 +261,50 @@ TEST(KitChildRun, WhatAProgramStartedGoesWithIt) {
     EXPECT_LT(Clock::now() - start, 10s) << c.name;
     ASSERT_FALSE(run.output.empty()) << c.name;
     EXPECT_TRUE(goneSoon(run.output.substr(0, run.output.size() - 1))) << c.name << ": " << run.output;
+  }
+}
+
+// --- time bounds -------------------------------------------------------------------
+
+TEST(KitTimeBound, ARunPastItEndsWithTimeoutsStatusAndOneStoppedRunsOn) {
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"past the bound",
+       [] {
+         startTimeBound(1, "the endless run");
+         for (;;) ::pause();
+       },
+       124, "\nthe endless run ran longer than 1 seconds: a loop that never ends?\n"},
+      {"stopped",
+       [] {
+         startTimeBound(1, "the stopped run");
+         stopTimeBound();
+         std::this_thread::sleep_for(1500ms);
+       },
+       0, ""},
+  };
+  for (const Case& c : cases) {
+    const TempFolder folder;
+    const std::string said = folder.pathOf("said");
+    const Clock::time_point start = Clock::now();
+    const ChildRun run = runInChild(
+        [&] {
+          // Standard error into a file the test reads: the bound writes there.
+          const int fd = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+          if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) throw std::runtime_error("no file for standard error");
+          ::close(fd);
+          c.run();
+          return std::string();
+        },
+        5s);
+    EXPECT_TRUE(run.exitedWith(c.status)) << c.name << ": " << run.describe();
+    EXPECT_LT(Clock::now() - start, 5s) << c.name;
+    std::ifstream file(said);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.said) << c.name;
   }
 }
 

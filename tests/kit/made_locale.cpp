@@ -2,21 +2,17 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "tests/kit/child_run.hpp"
 
 namespace dorvanex::testing {
 namespace {
 
-constexpr const char* VARIABLES[] = {"LC_ALL", "LOCPATH"};
-
-void setOrUnset(const char* variable, const std::optional<std::string>& value) {
-  if (value && !value->empty()) {
-    ::setenv(variable, value->c_str(), 1);
-  } else {
-    ::unsetenv(variable);
-  }
+// An empty value is no value: the variable is unset.
+std::optional<std::string> valueOf(const std::string& text) {
+  return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
 }  // namespace
@@ -38,17 +34,7 @@ std::unique_ptr<MadeLocale> MadeLocale::make(const std::string& language, const 
   return locale;
 }
 
-LocaleEnvironment::LocaleEnvironment(const std::string& name, const std::string& folder) {
-  for (const char* variable : VARIABLES) {
-    const char* value = std::getenv(variable);
-    saved_.emplace_back(variable, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-  }
-  setOrUnset("LC_ALL", name);
-  setOrUnset("LOCPATH", folder);
-}
-
-LocaleEnvironment::~LocaleEnvironment() {
-  for (const auto& [variable, value] : saved_) setOrUnset(variable.c_str(), value);
-}
+LocaleEnvironment::LocaleEnvironment(const std::string& name, const std::string& folder)
+    : name_("LC_ALL", valueOf(name)), folder_("LOCPATH", valueOf(folder)) {}
 
 }  // namespace dorvanex::testing

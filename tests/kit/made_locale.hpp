@@ -4,11 +4,9 @@
 // temporary folder, which LOCPATH then names. A test that cannot have one
 // is skipped with the reason.
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "tests/kit/scoped_environment.hpp"
 #include "tests/kit/temp_folder.hpp"
 
 namespace dorvanex::testing {
@@ -37,13 +35,10 @@ class MadeLocale {
 class LocaleEnvironment {
  public:
   explicit LocaleEnvironment(const std::string& name, const std::string& folder = "");
-  ~LocaleEnvironment();
-  LocaleEnvironment(const LocaleEnvironment&) = delete;
-  LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
 
  private:
-  // Each variable with its value before, if it had one.
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  ScopedEnvironment name_;
+  ScopedEnvironment folder_;
 };
 
 }  // namespace dorvanex::testing

@@ -1,13 +1,17 @@
 // The judge judged: libvterm sees what the renderer's tests rely on it to
-// see, and flags what they rely on it to flag.
+// see, and flags what they rely on it to flag; the screen's judge built on
+// it tells each difference.
 #include "tests/kit/vterm_screen.hpp"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/codec/renderer.hpp"
 #include "platform/cp437.hpp"
+#include "tests/kit/terminal_mirror.hpp"
 
 namespace dorvanex::testing {
 namespace {
@@ -211,6 +215,56 @@ TEST(VtermScreen, WithoutUtf8EveryByteIsACharacter) {
         "5;5H");  // a raw CSI byte is a control here
     EXPECT_EQ(vt.cursorRow(), 5) << c.charset;
     EXPECT_EQ(vt.cursorColumn(), 5) << c.charset;
+  }
+}
+
+// Each thing the judge of a screen looks at, spoilt after a frame is drawn
+// right, is the first difference it tells; among only the rows it is given.
+TEST(DifferenceShown, EachSpoiltThingIsTold) {
+  struct Case {
+    CursorMark mark;
+    const char* spoil;
+    int onlyRow;  // 0: every row
+    std::optional<std::string> told;
+  } cases[] = {
+      {CursorMark::thin, "", 0, std::nullopt},
+      {CursorMark::thin, "\x1b[1;2HX\x1b[3;5H", 0, "row 1, column 2 shows another glyph than byte 66"},
+      {CursorMark::thin, "\x1b[1;1H\x1b[34mA\x1b[3;5H", 0, "row 1, column 1 shows other colours than 7"},
+      {CursorMark::thin, "\x1b[2;3H\x1b[44m \x1b[3;5H", 0, "row 2, column 3 shows other colours than 7"},
+      {CursorMark::thin, "\x1b[1;2H\x1b[4mB\x1b[24m\x1b[3;5H", 0, "row 1, column 2 is not plain"},
+      {CursorMark::thin, "\x1b[2;1HX\x1b[3;5H", 1, std::nullopt},
+      {CursorMark::thin, "\x1b[2;1HX\x1b[3;5H", 2, "row 2, column 1 shows another glyph than byte 32"},
+      {CursorMark::thin, "\x1b[25;1H\n\x1b[3;5H", 0, "the terminal scrolled"},
+      {CursorMark::thin, "\x1b]0;title\x07", 0, "the terminal was sent a title"},
+      {CursorMark::thin, "\x1b[?25l", 0, "the cursor is hidden"},
+      {CursorMark::hidden, "\x1b[?25h", 0, "the cursor is shown"},
+      {CursorMark::hidden, "\x1b[4;6H", 0, std::nullopt},
+      {CursorMark::thin, "\x1b[4;5H", 0, "the cursor is at row 4, column 5, not row 3, column 5"},
+      {CursorMark::thin, "\x1b[?12h", 0, "the cursor mark is strong"},
+      {CursorMark::block, "\x1b[?12l", 0, "the cursor mark is normal"},
+  };
+  for (const Case& c : cases) {
+    Frame frame;
+    frame.at(1, 1).glyph = 'A';
+    frame.at(1, 2).glyph = 'B';
+    frame.cursorRow = 3;
+    frame.cursorColumn = 5;
+    frame.mark = c.mark;
+    Renderer renderer(xtermTerminalStrings(), utf8Charset());
+    VtermScreen vt(SCREEN_ROWS, SCREEN_COLUMNS);
+    vt.run(renderer.render(frame, SCREEN_ROWS, SCREEN_COLUMNS));
+    vt.run(c.spoil);
+    std::vector<bool> rows;
+    if (c.onlyRow != 0) {
+      rows.assign(SCREEN_ROWS, false);
+      rows[static_cast<std::size_t>(c.onlyRow - 1)] = true;
+    }
+    const std::optional<std::string> told = differenceShown(vt, frame, CP437_GLYPHS, rows);
+    if (!c.told) {
+      EXPECT_EQ(told.value_or("nothing"), "nothing") << c.spoil;
+    } else {
+      EXPECT_EQ(told.value_or("nothing").substr(0, c.told->size()), *c.told) << c.spoil;
+    }
   }
 }
 

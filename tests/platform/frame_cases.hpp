@@ -1,11 +1,12 @@
 #pragma once
-// Frames and the judge of what a terminal shows of them, shared by the
+// Frames and the check of what a terminal shows of them, shared by the
 // renderer's tests and the web platform's: the same frames, judged the same
-// way, on any terminal strings the renderer is given.
+// way (as the mirror judges a run), on any terminal strings the renderer is
+// given.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -17,15 +18,6 @@
 #include "tests/kit/vterm_screen.hpp"
 
 namespace dorvanex::testing {
-
-// A cell's colour as the terminal's palette indexes: the PC's colour
-// numbers run blue, green, red where the terminal's run red, green, blue;
-// the bright foregrounds are the palette's upper eight.
-inline constexpr int TERMINAL_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-inline int foregroundIndex(std::uint8_t colour) {
-  return TERMINAL_OF_PC[colour & 7] + ((colour & 8) != 0 ? 8 : 0);
-}
-inline int backgroundIndex(std::uint8_t colour) { return TERMINAL_OF_PC[(colour >> 4) & 7]; }
 
 inline void put(Frame& frame, int row, int column, std::string_view text) {
   for (char c : text) frame.at(row, column++).glyph = static_cast<std::uint8_t>(c);
@@ -51,23 +43,8 @@ inline Frame playScreen() {
 // colours, and nothing but known strings was sent. Each byte shows as
 // shown has it: by default its code page 437 glyph, as in UTF-8.
 inline void expectShows(const VtermScreen& vt, const Frame& frame, const GlyphsShown& shown = CP437_GLYPHS) {
-  ASSERT_EQ(vt.errors(), std::vector<std::string>{}) << "what the terminal did not take";
-  EXPECT_EQ(vt.scrolls(), 0);
-  for (int r = 1; r <= SCREEN_ROWS; ++r) {
-    for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
-      const Cell& cell = frame.at(r, c);
-      ASSERT_EQ(vt.at(r, c), shown[cell.glyph]) << "row " << r << ", column " << c;
-      ASSERT_EQ(vt.foregroundAt(r, c), foregroundIndex(cell.colour)) << "row " << r << ", column " << c;
-      ASSERT_EQ(vt.backgroundAt(r, c), backgroundIndex(cell.colour)) << "row " << r << ", column " << c;
-      ASSERT_TRUE(vt.plainAt(r, c)) << "row " << r << ", column " << c;
-    }
-  }
-  EXPECT_EQ(vt.cursorVisible(), frame.mark != CursorMark::hidden);
-  if (frame.mark != CursorMark::hidden) {
-    EXPECT_EQ(vt.cursorRow(), frame.cursorRow);
-    EXPECT_EQ(vt.cursorColumn(), std::min(frame.cursorColumn, 80));
-    EXPECT_EQ(vt.cursorStrong(), frame.mark == CursorMark::block);
-  }
+  if (const std::optional<std::string> difference = differenceShown(vt, frame, shown))
+    ADD_FAILURE() << *difference;
 }
 
 // Up to 40 cells changed to any byte, and the cursor anywhere on the

@@ -80,7 +80,8 @@ class PseudoTerminal : public ::testing::Test {
   // Opens the terminal afresh in a locale that the environment asks for
   // while the result lives: one the system has (language empty), or one of
   // the language and character set made for the test. Nothing, with a note,
-  // where it cannot be made.
+  // where it cannot be made. Made locales opened are counted, and why the
+  // others could not be is kept, for skipNoneMadeChecked.
   std::unique_ptr<testing::LocaleEnvironment> openIn(const char* language, const char* locale,
                                                      const char* charset) {
     std::unique_ptr<testing::LocaleEnvironment> environment;
@@ -91,19 +92,28 @@ class PseudoTerminal : public ::testing::Test {
       made_ = testing::MadeLocale::make(language, charset, whyNot);
       if (!made_) {
         std::cout << locale << " not checked: " << whyNot << "\n";
+        notMade_ += std::string(notMade_.empty() ? "" : "; ") + locale + ": " + whyNot;
         return nullptr;
       }
       environment = std::make_unique<testing::LocaleEnvironment>(made_->name(), made_->folder());
+      ++madeOpened_;
     }
     platform_.reset();
     open();
     return environment;
+  }
+  // At a test's end: without one made locale the cases outside the system's
+  // own locales checked nothing, and the test does not pass on them.
+  void skipNoneMadeChecked() {
+    if (madeOpened_ == 0) GTEST_SKIP() << "no locale could be made for the test: " << notMade_;
   }
 
   std::unique_ptr<testing::PseudoTerminal> pty_;
   termios found_{};
   std::unique_ptr<TerminalPlatform> platform_;
   std::unique_ptr<testing::MadeLocale> made_;
+  int madeOpened_ = 0;
+  std::string notMade_;
 };
 
 // This process's read and write system calls, as the kernel counts them;
@@ -413,6 +423,7 @@ TEST_F(PseudoTerminal, GlyphsInTheLocalesCharacterSet) {
     vt.run("\x1b[26;1Hq");
     EXPECT_EQ(vt.at(26, 1), U'q') << "the alternate set left on";
   }
+  skipNoneMadeChecked();
 }
 
 // Typed bytes are read in the same set: outside UTF-8 each byte from 0x80
@@ -442,13 +453,14 @@ TEST_F(PseudoTerminal, KeysInTheLocalesCharacterSet) {
     for (const InputEvent& expected : c.keys) EXPECT_EQ(next(), expected);
     EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::breakKey)) << "a key too many or too few";
   }
+  skipNoneMadeChecked();
 }
 
 // A line typed in a Latin-1 terminal: the editor takes e-acute as the game's
 // byte for it and echoes it as the terminal's own e-acute.
 TEST_F(PseudoTerminal, TheLineEditorInALatin1Terminal) {
   const std::unique_ptr<testing::LocaleEnvironment> locale = openIn("en_US", "ISO-8859-1", "ISO-8859-1");
-  if (!locale) GTEST_SKIP() << "no ISO-8859-1 locale";
+  if (!locale) GTEST_SKIP() << "no ISO-8859-1 locale: " << notMade_;
   Console console(*platform_);
   console.screen().clearScreen();
   type("\xe9k\xbd\r");

@@ -13,6 +13,7 @@
 #include "map_format/map_record.hpp"
 #include "platform/cp437.hpp"
 #include "storage/file_system.hpp"
+#include "tests/kit/screen_text.hpp"
 #include "tests/kit/temp_folder.hpp"
 #include "tests/kit/vterm_screen.hpp"
 #include "tests/platform/frame_cases.hpp"
@@ -39,7 +40,7 @@ class FakeHost : public WebHost {
   Instant clock{0};
   std::vector<std::optional<Instant>> waits;
   // The screen when the program waited for a key after the last piece.
-  std::optional<std::u32string> idleScreen;
+  std::optional<std::string> idleScreen;
 
   void write(std::string_view bytes) override {
     written += bytes;
@@ -71,27 +72,16 @@ class FakeHost : public WebHost {
   Instant now() override { return clock; }
   void log(std::string_view) override {}
 
-  std::u32string screen() const {
-    std::u32string all;
-    for (int r = 1; r <= SCREEN_ROWS; ++r) all += vt.row(r) + U"|\n";
+  // The terminal's screen as screenText has a frame.
+  std::string screen() const {
+    std::string all;
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+      for (const char32_t c : vt.row(r)) appendUtf8(all, c);
+      all += "|\n";
+    }
     return all;
   }
 };
-
-std::u32string screenOf(const Frame& frame) {
-  std::u32string all;
-  for (const CellRow& row : frame.cells) {
-    for (const Cell& cell : row) all += CP437_GLYPHS[cell.glyph];
-    all += U"|\n";
-  }
-  return all;
-}
-
-std::string utf8(const std::u32string& text) {
-  std::string out;
-  for (char32_t c : text) appendUtf8(out, c);
-  return out;
-}
 
 Events eventsOf(WebPlatform& platform) {
   Events events;
@@ -270,8 +260,7 @@ TEST(WebPlatform, TheProgramShowsTheInMemoryScreens) {
 
     ASSERT_TRUE(host.vt.errors().empty()) << c.name << ": " << host.vt.errors().front();
     EXPECT_EQ(host.vt.scrolls(), 0) << c.name;
-    const std::u32string shown = host.idleScreen ? *host.idleScreen : host.screen();
-    EXPECT_EQ(utf8(shown), utf8(screenOf(expected.frame))) << c.name;
+    EXPECT_EQ(host.idleScreen ? *host.idleScreen : host.screen(), screenText(expected.frame)) << c.name;
     EXPECT_EQ(result.mark, expected.result.mark) << c.name;
     EXPECT_EQ(webFolder.readFile(MAP_FILE_NAME), memoryFolder.readFile(MAP_FILE_NAME)) << c.name;
   }
