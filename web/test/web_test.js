@@ -63,7 +63,8 @@ const OPENED = {
 //   keys: pieces typed where the in-memory platform, whose saves are all
 //         kept, no longer follows; rows and notice as in type
 //   download: the map the page gives, with the high score and initials
-//   reload / pick: the page reloaded, another map picked; rows as given
+//   reload / pick: the page reloaded, another map picked; rows as given,
+//         and folder and notice when the map cannot be played
 //   page: an expression that must be true on the page, what it checks
 //   again: "Start again" after an end brings the menu back
 const CASES = [
@@ -131,6 +132,17 @@ const CASES = [
       { reload: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY:', 6: 'THE HIGH SCORE IS:  0' } },
     ],
   })),
+  {
+    // Its first start stores the shipped map in the browser: the page says
+    // why it cannot play it, and starting again plays the first map.
+    name: 'a map the browser gives up storing at its first start',
+    map: 'mapone',
+    steps: [
+      { abort: 'QuotaExceededError' },
+      { pick: 'cistern', folder: 'mapone', notice: 'The map could not be made ready (full for the test).' },
+      { again: true },
+    ],
+  },
   { name: 'a refused line', map: 'mapone', steps: [{ type: ['3x\r'], rows: { 15: '?>? 3x', 17: 'Redo from start', 18: '?>?' } }] },
   {
     name: 'line editing in insert mode',
@@ -278,10 +290,11 @@ async function runCase(browser, url, settings, files, c) {
         } else {
           await game.page.select('#map', step.pick);
         }
-        const folder = step.reload || step.pick;
+        const folder = step.folder ?? (step.reload || step.pick);
         await until(async () => (await game.folder()) === folder, `${what}: the map ${folder}`);
         await game.idle(`${what}: the menu`, 30000);
         await expectRows(game, step.rows, what);
+        assert.equal(await game.notice(), step.notice ?? null, `${what}: the notice`);
       } else if (step.page) {
         assert.equal(await game.page.evaluate(step.page), true, `${what}: ${step.what}`);
       } else if (step.again) {
