@@ -47,8 +47,32 @@
 
   const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+  // A full storage usually shows as the abort of the transaction that wrote
+  // to it, and emscripten's file system never listens for that: its sync
+  // would never call back, and the game would wait for ever. So every
+  // transaction made while a sync waits tells that sync of its abort.
+  const waitingSyncs = new Set();
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (...args) {
+    const made = transaction.apply(this, args);
+    for (const settle of waitingSyncs) {
+      made.addEventListener('abort', () => settle(made.error ?? new DOMException('aborted', 'AbortError')));
+    }
+    return made;
+  };
+
+  // Copies the program's files to the browser's storage, or with populate
+  // from it; settles once, whichever of the sync and an abort comes first.
   function syncfs(fs, populate) {
-    return new Promise((resolve, reject) => fs.syncfs(populate, (error) => (error ? reject(error) : resolve())));
+    return new Promise((resolve, reject) => {
+      const settle = (error) => {
+        if (!waitingSyncs.delete(settle)) return;
+        if (error) reject(error);
+        else resolve();
+      };
+      waitingSyncs.add(settle);
+      fs.syncfs(populate, settle);
+    });
   }
 
   function exists(fs, path) {
@@ -238,11 +262,9 @@
     // 2 when it refused them for another reason.
     persist() {
       if (this.dropped) return Promise.resolve(0);
-      return new Promise((resolve) =>
-        this.fs.syncfs(false, (error) => {
-          if (!error) resolve(0);
-          else resolve(error.name === 'QuotaExceededError' ? 1 : 2);
-        }),
+      return syncfs(this.fs, false).then(
+        () => 0,
+        (error) => (error?.name === 'QuotaExceededError' ? 1 : 2),
       );
     }
 

@@ -58,10 +58,13 @@ const OPENED = {
 //         notice, or null
 //   refuse: from here to the next reload the browser's storage refuses
 //         every write with this error
+//   abort: from here to the next reload the browser's storage takes every
+//         write and then aborts its transaction, with this error or none
 //   keys: pieces typed where the in-memory platform, whose saves are all
 //         kept, no longer follows; rows and notice as in type
 //   download: the map the page gives, with the high score and initials
-//   reload / pick: the page reloaded, another map picked; rows as given
+//   reload / pick: the page reloaded, another map picked; rows as given,
+//         and folder and notice when the map cannot be played
 //   page: an expression that must be true on the page, what it checks
 //   again: "Start again" after an end brings the menu back
 const CASES = [
@@ -106,18 +109,38 @@ const CASES = [
       { type: ['x'], rows: rowsOf(MENU) },
     ],
   },
-  {
-    name: 'a new high score whose save the browser finds no room for: the game\'s own report, and the old score kept',
+  // A new high score whose save the browser does not keep: the game's own
+  // report, as for a disk that refused the write, and the old score kept.
+  ...[
+    ['finds no room for', { refuse: 'QuotaExceededError' }, 'Disk full'],
+    ['gives up for want of room', { abort: 'QuotaExceededError' }, 'Disk full'],
+    ['gives up for no reason given', { abort: null }, 'Device fault'],
+  ].map(([how, unkept, report]) => ({
+    name: `a new high score whose save the browser ${how}`,
     map: 'two',
     steps: [
-      { refuse: 'QuotaExceededError' },
+      unkept,
       { type: ['5\rdd'], rows: { 18: 'YOUR INITIALS>?' } },
       {
         keys: ['ZOE\r'],
-        rows: { 20: /^Disk full in line 2 of module DORVANEX at address [0-9A-F]{4}:[0-9A-F]{4}$/, 22: 'Hit any key to return to system' },
+        rows: {
+          20: new RegExp(`^${report} in line 2 of module DORVANEX at address [0-9A-F]{4}:[0-9A-F]{4}$`),
+          22: 'Hit any key to return to system',
+        },
       },
       { keys: ['x'], notice: ENDED },
       { reload: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY:', 6: 'THE HIGH SCORE IS:  0' } },
+    ],
+  })),
+  {
+    // Its first start stores the shipped map in the browser: the page says
+    // why it cannot play it, and starting again plays the first map.
+    name: 'a map the browser gives up storing at its first start',
+    map: 'mapone',
+    steps: [
+      { abort: 'QuotaExceededError' },
+      { pick: 'cistern', folder: 'mapone', notice: 'The map could not be made ready (full for the test).' },
+      { again: true },
     ],
   },
   { name: 'a refused line', map: 'mapone', steps: [{ type: ['3x\r'], rows: { 15: '?>? 3x', 17: 'Redo from start', 18: '?>?' } }] },
@@ -234,6 +257,18 @@ async function runCase(browser, url, settings, files, c) {
             throw new DOMException('refused for the test', name);
           };
         }, step.refuse);
+      } else if ('abort' in step) {
+        await game.page.evaluate((name) => {
+          const put = IDBObjectStore.prototype.put;
+          IDBObjectStore.prototype.put = function (...args) {
+            const request = put.apply(this, args);
+            // The instance's own error hides the one the prototype gives.
+            const error = name && new DOMException('full for the test', name);
+            if (error) Object.defineProperty(this.transaction, 'error', { value: error });
+            this.transaction.abort();
+            return request;
+          };
+        }, step.abort);
       } else if (step.keys) {
         for (const piece of step.keys) await game.type(piece);
         await expectRows(game, step.rows, what);
@@ -255,10 +290,11 @@ async function runCase(browser, url, settings, files, c) {
         } else {
           await game.page.select('#map', step.pick);
         }
-        const folder = step.reload || step.pick;
+        const folder = step.folder ?? (step.reload || step.pick);
         await until(async () => (await game.folder()) === folder, `${what}: the map ${folder}`);
         await game.idle(`${what}: the menu`, 30000);
         await expectRows(game, step.rows, what);
+        assert.equal(await game.notice(), step.notice ?? null, `${what}: the notice`);
       } else if (step.page) {
         assert.equal(await game.page.evaluate(step.page), true, `${what}: ${step.what}`);
       } else if (step.again) {
