@@ -1,6 +1,9 @@
 #include "platform/terminal/locale_charset.hpp"
 
 #include <iconv.h>
+#include <langinfo.h>
+
+#include <clocale>
 
 #include "platform/cp437.hpp"
 
@@ -29,6 +32,18 @@ std::optional<LocaleCharset> charsetThroughIconv(const std::string& codeset) {
   });
   iconv_close(converter);
   return set;
+}
+
+std::string localeCodeset() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  std::string name = "ANSI_X3.4-1968";
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset != nullptr && *codeset != '\0') name = codeset;
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return name;
 }
 
 LocaleCharset localeCharset() {
