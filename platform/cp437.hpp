@@ -45,16 +45,8 @@ inline constexpr std::array<char32_t, 256> CP437_GLYPHS = {
 };
 // clang-format on
 
-// How a byte shows on a terminal: its glyph in UTF-8, or else printable
-// ASCII as itself, 0 and 255 as blanks and any other byte as "?". Never a
-// byte the terminal would take as a control.
-std::string glyphText(std::uint8_t byte, bool utf8);
-
-// The character set of the locale that the environment asks for (LC_ALL,
-// LC_CTYPE, LANG), as nl_langinfo(CODESET) names it: "UTF-8", or
-// "ANSI_X3.4-1968" in the C locale and where the asked-for locale is not
-// there. The process's own locale is left as it was.
-std::string localeCodeset();
+// A byte's glyph in UTF-8, as a UTF-8 terminal shows it.
+std::string glyphText(std::uint8_t byte);
 
 // The byte whose glyph is the code point, or -1 when code page 437 has none.
 int cp437ByteOf(char32_t codePoint);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -30,6 +31,13 @@ static_assert(std::has_unique_object_representations_v<Cell>);
 
 using CellRow = std::array<Cell, SCREEN_COLUMNS>;
 using CellGrid = std::array<CellRow, SCREEN_ROWS>;
+
+// Two rows, or two grids, the same: as bytes, far cheaper than cell by cell.
+template <class Cells>
+bool sameCells(const Cells& a, const Cells& b) {
+  static_assert(std::has_unique_object_representations_v<Cells>);
+  return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+}
 
 // The display's cursor mark: hidden, except while a line is being edited.
 enum class CursorMark : std::uint8_t { hidden, thin, block };

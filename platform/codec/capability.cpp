@@ -115,7 +115,9 @@ class Expansion {
     }
   }
 
+  // An operator it does not know is skipped and leaves the stack alone.
   void binary(char op) {
+    if (std::string_view("+-*/m&|^=><AO").find(op) == std::string_view::npos) return;
     const std::int64_t y = pop();
     const std::int64_t x = pop();
     switch (op) {
@@ -199,6 +201,9 @@ class Expansion {
         if (pop() == 0) skipBranch(true);
         return;
       case 'e': skipBranch(false); return;
+      // The start and end of a conditional do nothing of themselves.
+      case '?':
+      case ';': return;
       default: binary(op); return;
     }
   }

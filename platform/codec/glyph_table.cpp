@@ -129,7 +129,8 @@ std::array<std::uint8_t, 256> screenBytesOf(const LocaleCharset& charset) {
 GlyphTable glyphTable(const LocaleCharset& charset, const TerminalStrings& strings) {
   const std::array<char, 128> alternate = alternateSet(strings);
   const auto glyphOf = [&](std::uint8_t b) -> Glyph {
-    if (charset.utf8 || b == 0 || b == 255) return {glyphText(b, charset.utf8)};
+    if (charset.utf8) return {glyphText(b)};
+    if (b == 0 || b == 255) return {std::string(1, ' ')};
     if (charset.bytes[b] != 0) return {std::string(1, static_cast<char>(charset.bytes[b]))};
     for (const AlternateLetters& entry : ALTERNATE_LETTERS) {
       if (entry.character != CP437_GLYPHS[b]) continue;

@@ -225,7 +225,10 @@ Parsed parseUtf8(std::string_view bytes, bool expired) {
 }  // namespace
 
 KeyDecoder::KeyDecoder(std::vector<KeyString> terminalKeys, const LocaleCharset& charset)
-    : terminalKeys_(std::move(terminalKeys)), utf8_(charset.utf8), screenBytes_(screenBytesOf(charset)) {}
+    : terminalKeys_(std::move(terminalKeys)), utf8_(charset.utf8), screenBytes_(screenBytesOf(charset)) {
+  asciiOnly_ = !utf8_ && std::all_of(screenBytes_.begin() + 0x80, screenBytes_.end(),
+                                     [](std::uint8_t screen) { return screen == 0; });
+}
 
 void KeyDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
   held_.append(bytes);
@@ -262,6 +265,13 @@ KeyDecoder::Parsed KeyDecoder::parse(std::string_view bytes, bool expired) const
 
 KeyDecoder::Parsed KeyDecoder::parseCharacter(std::string_view bytes, bool expired) const {
   if (utf8_) return parseUtf8(bytes, expired);
+  // The C locale's terminal is often a UTF-8 one: a character typed there
+  // is one key, though one that gives nothing.
+  if (asciiOnly_) {
+    Parsed character = parseUtf8(bytes, expired);
+    if (character.complete) character.event = silent();
+    return character;
+  }
   const std::uint8_t screen = screenBytes_[static_cast<unsigned char>(bytes[0])];
   return done(1, screen != 0 ? InputEvent::charKey(screen) : silent());
 }

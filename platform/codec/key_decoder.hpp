@@ -11,7 +11,9 @@
 //
 // Typed characters are read in the locale's character set, the one the
 // screen is drawn in: UTF-8, or a set of one byte a character, where every
-// byte from 0x80 on is one key at once.
+// byte from 0x80 on is one key at once. A set with nothing from 0x80 on
+// (ASCII, as in the C locale) reads those bytes as UTF-8 characters, each
+// one key that gives nothing.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -35,7 +37,8 @@ class KeyDecoder {
   void feed(std::string_view bytes, std::vector<InputEvent>& out);
   // Bytes are held that may be the start of a longer key (an escape
   // sequence, a UTF-8 character): the caller waits the escape delay for
-  // more, then calls timeOut. Outside UTF-8 only an escape is held.
+  // more, then calls timeOut. In the other sets of one byte a character
+  // only an escape is held.
   bool waiting() const { return !held_.empty(); }
   // No more bytes came: what is held is decoded as it stands.
   void timeOut(std::vector<InputEvent>& out);
@@ -60,6 +63,8 @@ class KeyDecoder {
   // Outside UTF-8: the screen byte of each typed byte, 0 for a key that
   // gives nothing.
   std::array<std::uint8_t, 256> screenBytes_;
+  // Not UTF-8, and no byte from 0x80 on is a character of the set.
+  bool asciiOnly_ = false;
   std::string held_;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/codec/renderer.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "platform/codec/capability.hpp"
@@ -216,8 +215,8 @@ std::string Renderer::render(const Frame& frame, int rows, int columns) {
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
     const CellRow& now = frame.cells[static_cast<std::size_t>(r - 1)];
     const CellRow& was = shown_.cells[static_cast<std::size_t>(r - 1)];
-    // As bytes: far cheaper than cell by cell, and most rows are unchanged.
-    if (!full && std::memcmp(now.data(), was.data(), sizeof now) == 0) continue;
+    // Most rows are unchanged.
+    if (!full && sameCells(now, was)) continue;
     for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
       if (full || now[static_cast<std::size_t>(c - 1)] != was[static_cast<std::size_t>(c - 1)]) {
         writeCell(out, frame, r, c, rows, columns);

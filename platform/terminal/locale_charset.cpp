@@ -1,6 +1,9 @@
 #include "platform/terminal/locale_charset.hpp"
 
 #include <iconv.h>
+#include <langinfo.h>
+
+#include <clocale>
 
 #include "platform/cp437.hpp"
 
@@ -18,17 +21,28 @@ std::optional<LocaleCharset> charsetThroughIconv(const std::string& codeset) {
     std::size_t fromLeft = in.size();
     char* to = out;
     std::size_t toLeft = sizeof out;
-    // Back to the initial shift state, so that no character depends on the one before.
+    // Back to the initial shift state first, so that no character depends on
+    // the one before. No shift back after it: a character that shifted is two
+    // bytes or more, which the set does not take anyway.
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
     if (iconv(converter, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1))
-      return std::string();
-    // A stateful set's shift back: part of the character.
-    if (iconv(converter, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1))
       return std::string();
     return std::string(out, static_cast<std::size_t>(to - out));
   });
   iconv_close(converter);
   return set;
+}
+
+std::string localeCodeset() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  std::string name = "ANSI_X3.4-1968";
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset != nullptr && *codeset != '\0') name = codeset;
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return name;
 }
 
 LocaleCharset localeCharset() {

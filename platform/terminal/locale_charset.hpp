@@ -8,6 +8,12 @@
 
 namespace dorvanex {
 
+// The character set of the locale that the environment asks for (LC_ALL,
+// LC_CTYPE, LANG), as nl_langinfo(CODESET) names it: "UTF-8", or
+// "ANSI_X3.4-1968" in the C locale and where the asked-for locale is not
+// there. The process's own locale is left as it was.
+std::string localeCodeset();
+
 // The set of the locale that the environment asks for (LC_ALL, LC_CTYPE,
 // LANG); printable ASCII only where it cannot be told.
 LocaleCharset localeCharset();

@@ -156,7 +156,7 @@ void removeHandlers() {
 
 bool sameFrame(const Frame& a, const Frame& b) {
   return a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn && a.mark == b.mark &&
-         std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
+         sameCells(a.cells, b.cells);
 }
 
 Instant escapeDelayFromEnvironment() {

@@ -33,7 +33,6 @@ void WebPlatform::waitForInput(std::optional<Instant> deadline) {
 }
 
 std::optional<InputEvent> WebPlatform::readEvent() {
-  if (events_.empty()) takeInput();
   if (events_.empty()) return std::nullopt;
   const InputEvent event = events_.front();
   events_.pop_front();

@@ -56,6 +56,10 @@ inline constexpr CapabilityCase CAPABILITY_CASES[] = {
     // An empty stack gives 0; an unknown operator is skipped.
     {"%d%+%d",                                0, 0, "00"},
     {"%p1%d%z",                               1, 0, "1"},
+    {"%p1%z%d",                               1, 0, "1"},
+    // The start and end of a conditional leave the stack alone.
+    {"%p1%?%p2%t%;%d",                        5, 1, "5"},
+    {"%p1%p2%?%p2%t%;%d%d",                   5, 1, "15"},
     // No parameters at all: only the padding goes.
     {"\x1b[H$<2*/>\x1b[2J",                   0, 0, "\x1b[H\x1b[2J"},
     {"",                                      3, 4, ""},

@@ -178,7 +178,9 @@ inline const std::vector<KeyCase> KEY_CASES = {
 // The same in a locale whose character set is not UTF-8, as the system
 // names it: a byte from 0xA0 on is the set's character, as the code page
 // 437 byte that shows as it, or a key that gives nothing; below that a byte
-// from 0x80 on gives nothing. One key a byte, at once.
+// from 0x80 on gives nothing. One key a byte, at once. A set with nothing
+// from 0x80 on (ASCII) takes those bytes as a UTF-8 terminal's characters,
+// each one key that gives nothing.
 struct CharsetKeyCase {
   const char* codeset;
   KeyCase keys;
@@ -200,7 +202,10 @@ inline const std::vector<CharsetKeyCase> CHARSET_KEY_CASES = {
     {"ISO-8859-15", {"pound and yen as in latin-1", {{"\xa3\xa5", {K(0x9c), K(0x9d)}}}}},
     {"ISO-8859-15", {"euro and oe where latin-1 has its signs", {{"\xa4\xbd\xbc", {S, S, S}}}}},
     {"ANSI_X3.4-1968", {"every high byte gives nothing", {{"\xe9" "a\xa3\x85\xff", {S, K('a'), S, S, S}}}}},
-    {"ANSI_X3.4-1968", {"utf-8 bytes are one key each", {{"\xc3\xa9", {S, S}}}}},
+    {"ANSI_X3.4-1968", {"a utf-8 character is one key", {{"\xc3\xa9", {S}}, {"\xe2\x82\xac" "a", {S, K('a')}}}}},
+    {"ANSI_X3.4-1968", {"a utf-8 character waits for its rest", {{"\xc3", {}}, {"\xa9", {S}}}}},
+    {"ANSI_X3.4-1968", {"a cut-off utf-8 character", {{"\xe2\x82", {}}, {TIMEOUT, {S}}, {"a", {K('a')}}}}},
+    {"ANSI_X3.4-1968", {"alt+utf-8 character is one key", {{"\x1b\xc3\xa9", {S}}}}},
     {"UTF-8", {"utf-8 as ever", {{"\xc3", {}}, {"\xa9", {K(0x82)}}}}},
     {"UTF-8", {"a latin-1 byte is a cut-off character", {{"\xe9" "a", {S, K('a')}}}}},
 };

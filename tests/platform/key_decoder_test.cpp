@@ -80,6 +80,7 @@ TEST(KeyDecoder, TypedInTheLocalesCharacterSet) {
 
 // A typed byte is the screen byte that shows as it, in every set the
 // screen can be drawn in: what is typed is what the line editor echoes.
+// Only in ASCII does a byte wait, one that starts a UTF-8 character.
 TEST(KeyDecoder, TypedBytesAreTheGlyphsThatShowAsThem) {
   std::vector<std::pair<std::string, LocaleCharset>> sets;
   for (const char* name : {"ISO-8859-1", "ISO-8859-15", "ANSI_X3.4-1968"})
@@ -100,8 +101,10 @@ TEST(KeyDecoder, TypedBytesAreTheGlyphsThatShowAsThem) {
       KeyDecoder decoder({}, charset);
       Events out;
       decoder.feed(byte, out);
+      const bool startsUtf8 = name == "ANSI_X3.4-1968" && typed >= 0xC2 && typed <= 0xF4;
+      EXPECT_EQ(decoder.waiting(), startsUtf8) << "byte " << typed;
+      decoder.timeOut(out);
       EXPECT_EQ(describe(out), describe(expected)) << "byte " << typed;
-      EXPECT_FALSE(decoder.waiting()) << "byte " << typed;
     }
   }
 }

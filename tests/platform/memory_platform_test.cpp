@@ -84,6 +84,7 @@ TEST(MemoryPlatform, AnEndlessWaitWithNothingToComeEndsTheInput) {
   p.waitForInput(std::nullopt);
   EXPECT_EQ(readAll(p), (std::vector<InputEvent>{InputEvent::of(InputEvent::Kind::endSignal, SIGHUP)}));
   EXPECT_EQ(p.now(), Instant{0});
+  EXPECT_EQ(p.takeCount(), 1) << "the end is taken in, as a terminal reads it";
 }
 
 TEST(MemoryPlatform, TheHookSeesEachWaitBeforeTheClockMoves) {

@@ -289,6 +289,41 @@ TEST(Renderer, GlyphTableInEachLocale) {
   }
 }
 
+// A terminal's alternate set serves only with both its switches, and never
+// for a letter it maps to a control: real descriptions (ansi, pcansi) map
+// some to CAN, EOT, DLE and EM, which would act, not show.
+TEST(Renderer, AlternateSetOnlyWhereItCanShow) {
+  const std::string acsc = "qql\x18k\x04m\x10j\x19x\x9bt\x7f";
+  struct Case {
+    const char* smacs;
+    const char* rmacs;
+    std::uint8_t glyph;
+    const char* text;
+    bool alternate;
+  };
+  constexpr Case cases[] = {
+      {"\x0e", "\x0f", 0xC4, "q", true},   // ─
+      {"\x0e", "\x0f", 0xDA, "?", false},  // ┌ to CAN
+      {"\x0e", "\x0f", 0xBF, "?", false},  // ┐ to EOT
+      {"\x0e", "\x0f", 0xC0, "?", false},  // └ to DLE
+      {"\x0e", "\x0f", 0xD9, "?", false},  // ┘ to EM
+      {"\x0e", "\x0f", 0xB3, "?", false},  // │ to a C1 control
+      {"\x0e", "\x0f", 0xC3, "?", false},  // ├ to DEL
+      {"", "\x0f", 0xC4, "?", false},      // ─ without smacs
+      {"\x0e", "", 0xC4, "?", false},      // ─ without rmacs
+  };
+  for (const Case& c : cases) {
+    TerminalStrings strings;
+    strings.alternateChars = acsc;
+    strings.enterAlternate = c.smacs;
+    strings.exitAlternate = c.rmacs;
+    const Glyph glyph = glyphTable(asciiCharset(), strings)[c.glyph];
+    EXPECT_EQ(glyph.text, c.text) << "byte " << int{c.glyph} << ", smacs " << std::string(c.smacs).size()
+                                  << ", rmacs " << std::string(c.rmacs).size();
+    EXPECT_EQ(glyph.alternate, c.alternate) << "byte " << int{c.glyph};
+  }
+}
+
 // A run of line-drawing cells switches the alternate set on once, and off
 // again before anything that is not one of its glyphs, on xterm and on
 // terminals that shift into it.

@@ -224,6 +224,12 @@ TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
   } steps[] = {
       {"a changed frame goes out in one write", [&] { platform_->present(frame); }, {0, 1}},
       {"the frame shown already: nothing", [&] { platform_->present(frame); }, {0, 0}},
+      {"one cell further down changed: one write",
+       [&] {
+         frame.cells[20][40].glyph = 'D';
+         platform_->present(frame);
+       },
+       {0, 1}},
       {"a wait that times out reads nothing",
        [&] {
          const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(20ms);

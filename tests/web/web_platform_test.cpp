@@ -152,6 +152,7 @@ TEST(WebPlatform, HangingUpEndsOnceAfterTheKeysTypedBefore) {
   WebPlatform platform(host);
   host.pieces = {"ab"};
   host.hung = true;
+  EXPECT_FALSE(platform.readEvent()) << "taken in before a wait";
   EXPECT_EQ(describe(eventsOf(platform)), describe({K('a'), K('b'), HANG_UP}));
   EXPECT_FALSE(platform.readEvent());
   platform.waitForInput(std::nullopt);
