@@ -11,7 +11,7 @@ WERROR ?= ON
 PREFIX ?=
 DESTDIR ?=
 
-.PHONY: all configure test test-asan fuzz bench play install deb lint format format-check clean
+.PHONY: all configure configure-play test test-asan fuzz bench play install uninstall deb lint format format-check clean
 
 # The sanitized builds: the tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the fuzz targets, each in its own folder.
@@ -23,30 +23,38 @@ SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fram
 export ASAN_OPTIONS ?= detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS ?= print_stacktrace=1
 
+# Every configure of a build folder gets these; a change of any of them
+# configures the folder again (.ci/configure keeps what it was given).
+CONFIG_ARGS = -DDORVANEX_WERROR=$(WERROR) $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX)) $(CMAKE_FLAGS)
+
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# A build folder is configured when it is new, and again when its warning
-# policy is not the one asked for.
-configured = grep -qs '^DORVANEX_WERROR:BOOL=$(WERROR)$$' $(1)/CMakeCache.txt
-
+# Everything, the tests with it: first what they need from the
+# distribution's packages (.ci/needs holds the one list).
 configure:
-	@$(call configured,$(BUILD)) || cmake -S . -B $(BUILD) -DDORVANEX_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	@.ci/needs install test
+	@.ci/configure $(BUILD) full $(CONFIG_ARGS)
+
+# Only what playing and installing need: the compiler's tools.
+configure-play:
+	@.ci/needs check play
+	@.ci/configure $(BUILD) play $(CONFIG_ARGS)
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan:
-	@$(call configured,$(ASAN_BUILD)) || cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) \
-	  "-DCMAKE_CXX_FLAGS=$(SANITIZE)" -DDORVANEX_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	@.ci/needs install test-asan
+	@.ci/configure $(ASAN_BUILD) full -DCMAKE_CXX_COMPILER=$(CLANGXX) "-DCMAKE_CXX_FLAGS=$(SANITIZE)" $(CONFIG_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS; the plain build makes the seeds.
 fuzz: all
-	@$(call configured,$(FUZZ_BUILD)) || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) \
-	  -DDORVANEX_FUZZ=ON -DDORVANEX_TESTS=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZE)" \
-	  -DDORVANEX_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	@.ci/needs install fuzz
+	@.ci/configure $(FUZZ_BUILD) play -DCMAKE_CXX_COMPILER=$(CLANGXX) -DDORVANEX_FUZZ=ON \
+	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZE)" $(CONFIG_ARGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target program_fuzz line_entry_fuzz key_decoder_fuzz number_text_fuzz
 	fuzz/run.sh $(FUZZ_BUILD) $(BUILD) $(FUZZ_SECONDS)
 
@@ -59,24 +67,32 @@ bench: configure
 # Plays the sample map in play/; a map already there is kept, with its high
 # score. Builds only what playing needs: the game, the map tool and the
 # sample maps (the map tool makes them), none of the tests.
-play: configure
+play: configure-play
 	cmake --build $(BUILD) -j $(JOBS) --target dorvanex maps
 	@mkdir -p play
 	@if [ ! -f play/mapone.map ] && [ -f $(BUILD)/mapone.map ]; then cp $(BUILD)/mapone.map play/mapone.map; fi
 	cd play && ../$(BUILD)/dorvanex
 
-install: configure
-	@if [ -n "$(PREFIX)" ]; then cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null; fi
-	cmake --build $(BUILD) -j $(JOBS)
+# Builds only what it installs. uninstall removes what install puts there
+# (the same DESTDIR and PREFIX), and nothing else: the players' own maps and
+# scores stay.
+install: configure-play
+	cmake --build $(BUILD) -j $(JOBS) --target installables
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+uninstall: configure-play
+	cmake --build $(BUILD) -j $(JOBS) --target installables
+	.ci/uninstall $(BUILD) "$(DESTDIR)"
 
 # The Debian package, BUILD/dorvanex_VERSION_ARCH.deb (debian/), built from
 # a copy of the source in BUILD/deb and checked by lintian.
 deb:
+	@.ci/needs install deb
 	JOBS=$(JOBS) .ci/deb $(BUILD)
 
 # clang-tidy and cppcheck over every source of the build.
 lint: configure
+	@.ci/needs install lint
 	LINT_JOBS=$(JOBS) cmake --build $(BUILD) --target lint
 
 # clang-format over the sources, in place; format-check changes nothing.
@@ -97,16 +113,19 @@ WEB_PORT ?= 8080
 WEB_NODE_PATH ?= /usr/share/nodejs
 NPM ?= npm
 
-.PHONY: web web-serve test-web web-costs
+.PHONY: web-needs web web-serve test-web web-costs
 
 web/node_modules/.installed: web/package.json web/package-lock.json
 	cd web && $(NPM) ci --no-audit --no-fund
 	touch $@
 
 # The site needs only the sample maps of the native build.
-web: configure web/node_modules/.installed
+web-needs:
+	@.ci/needs install web
+
+web: configure-play web-needs web/node_modules/.installed
 	cmake --build $(BUILD) -j $(JOBS) --target maps
-	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) \
+	@NODE_PATH=$(WEB_NODE_PATH) CONFIGURE_WRAPPER=emcmake .ci/configure $(WEB_BUILD) plain \
 	  -DCMAKE_BUILD_TYPE=Release -DDORVANEX_MAPS_DIR=$(abspath $(BUILD))/maps $(CMAKE_FLAGS)
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
@@ -117,7 +136,8 @@ web-serve: web
 
 # The site in headless Chromium, against the in-memory screens of the same
 # key scripts.
-test-web: web
+test-web: configure web
+	@.ci/needs install test-web
 	cmake --build $(BUILD) -j $(JOBS) --target web_screens dorvanex-map
 	node web/test/web_test.js --site $(WEB_BUILD)/site --screens $(BUILD)/tests/web/web_screens \
 	  --map-tool $(BUILD)/dorvanex-map --map-source maps/mapone.txt

@@ -77,6 +77,25 @@ if [ "$mode" = files ]; then
     grep -q '^usage: ' "$work/usage" || fail "dorvanex --help prints no usage line"
   fi
 
+  # Uninstalling removes every installed file and the project's own folders,
+  # and leaves a player's data and what was there before.
+  mkdir -p "$root/share/dorvanex/scores/mymaze" "$root/share/other"
+  echo score >"$root/share/dorvanex/scores/mymaze/mapone.map"
+  echo theirs >"$root/share/other/file"
+  echo theirs >"$root/bin/another-program"
+  if ! "$source/.ci/uninstall" "$build" "$stage" "$prefix" >"$work/uninstall.out" 2>&1; then
+    fail "uninstall: $(cat "$work/uninstall.out")"
+  fi
+  left="$(cd "$stage" && find . -mindepth 1 | sed 's|^\./||' | sort)"
+  kept="$(printf "${prefix#/}%s\n" "" /bin /bin/another-program /share /share/dorvanex /share/dorvanex/scores \
+    /share/dorvanex/scores/mymaze /share/dorvanex/scores/mymaze/mapone.map /share/man /share/man/man1 \
+    /share/man/man6 /share/other /share/other/file | sed 's|/$||' | sort)"
+  kept="$(printf '%s\n' opt "$kept" | sort)"
+  if [ "$left" != "$kept" ]; then
+    fail "after uninstall, the staging folder holds other than what was not installed"
+    diff <(echo "$kept") <(echo "$left") | sed 's/^/  /'
+  fi
+
 elif [ "$mode" = manpages ]; then
   locale="C"
   locale -a 2>/dev/null | grep -qiE '^C\.utf-?8$' && locale="C.UTF-8"
