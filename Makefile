@@ -61,6 +61,7 @@ fuzz: all
 # Builds and runs the benchmarks (Google Benchmark). What the real game
 # costs on a real terminal: bench/terminal-costs, after make.
 bench: configure
+	@.ci/needs install bench
 	cmake --build $(BUILD) -j $(JOBS) --target dorvanex_bench
 	$(BUILD)/bench/dorvanex_bench $(BENCH_FLAGS)
 

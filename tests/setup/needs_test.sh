@@ -133,7 +133,7 @@ run_case "an unknown target" "" "check tset" 64 "needs: no such target: tset" no
 # The one list: every target's packages, each once, the CI's the sum.
 ci=$("$needs" list ci)
 [ "$(sort <<<"$ci" | uniq -d)" = "" ] || fail "a package is listed twice for ci: $(sort <<<"$ci" | uniq -d)"
-for target in play test test-asan fuzz web test-web deb lint; do
+for target in play test test-asan fuzz web test-web deb lint bench; do
   extra=$(comm -23 <("$needs" list "$target" | sort) <(sort <<<"$ci"))
   [ -z "$extra" ] || fail "$target needs $extra, which ci does not install"
 done
