@@ -45,7 +45,7 @@ SH
 chmod +x "$stubs"/*
 
 all_play="g++ cmake make pkg-config libncurses-dev"
-all_test="$all_play libgtest-dev libvterm-dev tmux python3 locales man-db groff-base dpkg-dev debhelper fakeroot lintian"
+all_test="$all_play libgtest-dev libvterm-dev tmux python3 locales man-db groff-base dpkg-dev build-essential debhelper fakeroot lintian"
 LIBVTERM="libvterm-dev (the terminal the renderer's bytes are judged on)"
 DEBHELPER="debhelper (the package test builds the .deb)"
 
@@ -97,7 +97,7 @@ run_case "play with cmake missing, as root" "HAVE=g++,make,pkg-config,libncurses
 run_case "play with two missing, as a user" "HAVE=g++,make,cmake UID=1000" "check play" 2 \
   "make play needs pkg-config (to find the terminfo library), libncurses-dev (the terminfo library the game draws with): sudo apt-get install pkg-config libncurses-dev" none
 run_case "check never installs" "HAVE=all_play" "check test" 2 \
-  "make test needs libgtest-dev (GoogleTest, the unit tests' framework), $LIBVTERM, tmux (the end-to-end tests play the game in it), python3 (the end-to-end tests' harness), locales (the locales the character set tests make), man-db (the manual pages' test), groff-base (the manual pages' test), dpkg-dev (the package test builds the .deb), $DEBHELPER, fakeroot (the package test builds the .deb), lintian (the package test checks the .deb): apt-get install libgtest-dev libvterm-dev tmux python3 locales man-db groff-base dpkg-dev debhelper fakeroot lintian" none
+  "make test needs libgtest-dev (GoogleTest, the unit tests' framework), $LIBVTERM, tmux (the end-to-end tests play the game in it), python3 (the end-to-end tests' harness), locales (the locales the character set tests make), man-db (the manual pages' test), groff-base (the manual pages' test), dpkg-dev (the package test builds the .deb), build-essential (the package build checks for it), $DEBHELPER, fakeroot (the package test builds the .deb), lintian (the package test checks the .deb): apt-get install libgtest-dev libvterm-dev tmux python3 locales man-db groff-base dpkg-dev build-essential debhelper fakeroot lintian" none
 
 without_two=$(tr ' ' ',' <<<"${all_test/libvterm-dev /}" | sed 's/debhelper,//')
 run_case "root installs what is missing" "HAVE=$without_two" "install test" 0 \
@@ -127,7 +127,7 @@ make test: apt-get installed libvterm-dev debhelper, but libvterm-dev debhelper 
 run_case "the targets a target builds on count" "HAVE=all_test" "check fuzz" 2 \
   "make fuzz needs clang (the fuzz targets' compiler), libclang-rt-dev (libFuzzer): apt-get install clang libclang-rt-dev" none
 run_case "who is asking is said" "HAVE=all_play NEEDS_WHO=.ci/run" "check deb" 2 \
-  ".ci/run needs dpkg-dev (builds the .deb), debhelper (builds the .deb), fakeroot (builds the .deb), lintian (checks the .deb): apt-get install dpkg-dev debhelper fakeroot lintian" none
+  ".ci/run needs dpkg-dev (builds the .deb), build-essential (dpkg-buildpackage checks for it), debhelper (builds the .deb), fakeroot (builds the .deb), lintian (checks the .deb): apt-get install dpkg-dev build-essential debhelper fakeroot lintian" none
 run_case "an unknown target" "" "check tset" 64 "needs: no such target: tset" none
 
 # The one list: every target's packages, each once, the CI's the sum.
