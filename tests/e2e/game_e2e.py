@@ -12,7 +12,7 @@ import struct
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit", "python"))
 from tmux_harness import Pane, check, run_cases  # noqa: E402
 
 ARGS = None
