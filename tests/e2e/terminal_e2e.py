@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit", "python"))
-from tmux_harness import Pane, case, case_main, TestFailure, check  # noqa: E402
+from tmux_harness import Pane, case, case_main, check  # noqa: E402
 
 PROBE = None
 TITLE = "DORVANEX TERMINAL PROBE"
