@@ -8,11 +8,18 @@ ends, and its exit status, then leaves the pane as the program left it
 (pane_runner.py). The program runs in a process group of its own in the
 foreground, as under a job-control shell, so SIGTSTP stops it.
 
-    with Pane(["./prog"], width=80, height=25) as pane:
-        pane.wait_for_text("MENU")
-        pane.send_keys("7", "Enter")
-        status = pane.wait_exit()
-        assert pane.modes_after() == pane.modes_before()
+    @case
+    def menu_then_exit():
+        with Pane(["./prog"], width=80, height=25) as pane:
+            pane.wait_for_text("MENU")
+            pane.send_keys("7", "Enter")
+            check(pane.wait_exit() == 0, "exit status")
+            check(pane.modes_after() == pane.modes_before(), "terminal modes changed")
+
+    sys.exit(case_main(argparse.ArgumentParser()))   # script.py CASE, or --list
+
+A script's cases are the functions marked @case; the build runs each as a
+test of its own, by the names `script.py --list` prints.
 
 A pane that cannot be had (no tmux, no pseudo-terminals, no terminfo entry
 for the pane's terminal type) ends the test script with SKIPPED and the
