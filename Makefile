@@ -148,3 +148,13 @@ test-web: configure web
 web-costs: web
 	cmake --build $(BUILD) -j $(JOBS) --target dorvanex-map
 	node web/test/web_costs.js --site $(WEB_BUILD)/site --map-tool $(BUILD)/dorvanex-map
+
+# pyflakes over the Python: the end-to-end tests and their tmux harness,
+# bench/terminal-costs and its tests (Debian's pyflakes3).
+PYFLAKES ?= pyflakes3
+PYTHON_SOURCES ?= tests bench
+
+.PHONY: lint-py
+
+lint-py:
+	$(PYFLAKES) $(PYTHON_SOURCES)

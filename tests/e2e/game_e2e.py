@@ -7,13 +7,12 @@
 import argparse
 import os
 import re
-import shutil
 import struct
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import Pane, check, run_cases  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit", "python"))
+from tmux_harness import Pane, case, case_main, check  # noqa: E402
 
 ARGS = None
 PROMPT = "?>? "
@@ -77,6 +76,7 @@ def check_given_back(pane, cursor=None):
         check(pane.cursor() == cursor, f"cursor at {pane.cursor()} after the end, expected {cursor}")
 
 
+@case
 def menu_then_exit():
     with game_pane() as pane:
         wait_for_menu(pane)
@@ -89,6 +89,7 @@ def menu_then_exit():
         check_given_back(pane, cursor=(16, 1))
 
 
+@case
 def map_name_with_escapes():
     # A title change and the alternate screen, in the map's name.
     with game_pane(r"\x1b]2;OWNED\x07\x1b[?1049h") as pane:
@@ -102,6 +103,7 @@ def map_name_with_escapes():
         check_given_back(pane, cursor=(16, 1))
 
 
+@case
 def break_during_play():
     with game_pane() as pane:
         pane.wait_for_row(15, lambda r: r == PROMPT.rstrip(), what="the menu's prompt")
@@ -115,6 +117,7 @@ def break_during_play():
         check_given_back(pane)
 
 
+@case
 def won_game_sets_a_high_score():
     # Two dots to eat: the player starts at the left end of the top corridor.
     with game_pane(dot_count=2) as pane:
@@ -146,6 +149,7 @@ def won_game_sets_a_high_score():
         check_given_back(pane, cursor=(16, 1))
 
 
+@case
 def missing_map_report():
     with game_pane(with_map=False) as pane:
         wait_for_menu(pane)
@@ -206,6 +210,7 @@ def kill_pane_then_check(before_kill, expected_file, before=None):
         check(map_file(pane) == expected_file(before), "the map file is not as expected")
 
 
+@case
 def pane_killed_during_play():
     def play(pane):
         pane.send_text("9")
@@ -214,6 +219,7 @@ def pane_killed_during_play():
     kill_pane_then_check(play, lambda before: before, map_record(dots=224))
 
 
+@case
 def pane_killed_at_the_initials():
     def to_initials(pane):
         pane.send_text("1")
@@ -223,6 +229,7 @@ def pane_killed_at_the_initials():
     kill_pane_then_check(to_initials, lambda before: before)
 
 
+@case
 def pane_killed_after_the_save():
     def saved(pane):
         pane.send_text("1")
@@ -235,6 +242,7 @@ def pane_killed_after_the_save():
     kill_pane_then_check(saved, lambda before: before[:38] + struct.pack("<h", 106) + b"AB   " + before[45:])
 
 
+@case
 def full_disk_at_the_high_score():
     # One byte short of a record: the save must grow the file, which a file
     # size limit of 0 refuses.
@@ -255,6 +263,7 @@ def full_disk_at_the_high_score():
         check(map_file(pane) == before, "the map file changed")
 
 
+@case
 def report_into_a_closed_pipe():
     # No map file: the first game fails at its first draw, and the report
     # goes to standard output, a pipe whose reader has already gone.
@@ -267,6 +276,7 @@ def report_into_a_closed_pipe():
         check_given_back(pane)
 
 
+@case
 def line_drawing_without_utf8():
     # The name in code page 437: double lines, the shades and the full
     # block, then a letter that ASCII has not.
@@ -303,31 +313,29 @@ def every_byte_on_the_screen(lang):
         check(map_file(pane) == before, "the map file changed")
 
 
+@case
 def every_byte_on_a_utf8_screen():
     every_byte_on_the_screen("C.UTF-8")
 
 
+@case
 def every_byte_on_an_ascii_screen():
     every_byte_on_the_screen("C")
 
 
-CASES = {f.__name__: f for f in [menu_then_exit, map_name_with_escapes, break_during_play,
-                                 won_game_sets_a_high_score, missing_map_report, pane_killed_during_play,
-                                 pane_killed_at_the_initials, pane_killed_after_the_save,
-                                 full_disk_at_the_high_score, report_into_a_closed_pipe, every_byte_on_a_utf8_screen,
-                                 every_byte_on_an_ascii_screen, line_drawing_without_utf8]}
 
 
 def main():
-    global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
     parser.add_argument("--map-tool", required=True)
     parser.add_argument("--map-source", required=True)
-    parser.add_argument("case")
-    ARGS = parser.parse_args()
-    ARGS.game = os.path.abspath(ARGS.game)
-    return run_cases(CASES, [ARGS.case])
+
+    def setup(args):
+        global ARGS
+        ARGS = args
+        ARGS.game = os.path.abspath(ARGS.game)
+    return case_main(parser, setup)
 
 
 if __name__ == "__main__":

@@ -15,8 +15,8 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import Pane, check, run_cases  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit", "python"))
+from tmux_harness import Pane, case, case_main, check  # noqa: E402
 
 ARGS = None
 PROMPT = "?>?"
@@ -68,6 +68,7 @@ def choose(pane, text):
     pane.send_keys("Enter")
 
 
+@case
 def empty_home_and_folder():
     with Installed() as installed:
         with installed.pane() as pane:
@@ -105,6 +106,7 @@ def empty_home_and_folder():
         check(os.listdir(installed.start) == [], f"the start folder holds {os.listdir(installed.start)}")
 
 
+@case
 def the_game_ends_the_launcher():
     # The launcher becomes the game: one process, whose end is the game's.
     with Installed() as installed:
@@ -132,6 +134,7 @@ def made_locale(folder, language, charset):
     return name if os.path.exists(os.path.join(folder, name, "LC_CTYPE")) else None
 
 
+@case
 def list_in_the_locales_set():
     # --list shows a map's name as the game's screen would in the locale:
     # glyphs in UTF-8, elsewhere the set's own characters and "?" for the
@@ -165,18 +168,18 @@ def list_in_the_locales_set():
             check(lines == [expected], f"{locale}: the line for mapone is {lines!r}, not {expected!r}")
 
 
-CASES = {f.__name__: f for f in [empty_home_and_folder, the_game_ends_the_launcher, list_in_the_locales_set]}
 
 
 def main():
-    global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
     parser.add_argument("--launcher", required=True)
     parser.add_argument("--maps", required=True)
-    parser.add_argument("case")
-    ARGS = parser.parse_args()
-    return run_cases(CASES, [ARGS.case])
+
+    def setup(args):
+        global ARGS
+        ARGS = args
+    return case_main(parser, setup)
 
 
 if __name__ == "__main__":

@@ -10,8 +10,8 @@ import signal
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import Pane, TestFailure, check, run_cases  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit", "python"))
+from tmux_harness import Pane, case, case_main, check  # noqa: E402
 
 PROBE = None
 TITLE = "DORVANEX TERMINAL PROBE"
@@ -50,6 +50,7 @@ def check_given_back(pane, cursor=None):
 # -- cases ---------------------------------------------------------------------
 
 
+@case
 def no_terminal():
     # A new session has no controlling terminal at all.
     result = subprocess.run([PROBE], start_new_session=True, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -60,6 +61,7 @@ def no_terminal():
     check(result.stdout == "", f"standard output: {result.stdout!r}")
 
 
+@case
 def screen_80x25():
     with probe_pane() as pane:
         wait_ready(pane)
@@ -71,6 +73,7 @@ def screen_80x25():
         check(pane.keypad_modes()[0] == "1", "keypad transmit mode is not on")
 
 
+@case
 def screen_larger():
     # Whatever the terminal showed before is cleared around the screen.
     junk = "i=0; while [ $i -lt 30 ]; do printf 'JUNK%.0s' 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25; echo; i=$((i+1)); done"
@@ -131,14 +134,17 @@ def keys(term):
         wait_key(pane, n, "-")
 
 
+@case
 def keys_tmux():
     keys("tmux-256color")
 
 
+@case
 def keys_screen():
     keys("screen")
 
 
+@case
 def escape_bytes_stay_glyphs():
     # A title change, the alternate screen and a bell, as raw bytes in the
     # displayed text.
@@ -154,6 +160,7 @@ def escape_bytes_stay_glyphs():
         pane.wait_for(lambda: pane.title() == "CHANGED", what="the harness's own title change")
 
 
+@case
 def end_normal():
     with probe_pane() as pane:
         wait_ready(pane)
@@ -164,6 +171,7 @@ def end_normal():
         check(pane.row(1) == TITLE, "the screen was not left as it was")
 
 
+@case
 def end_failure():
     with probe_pane() as pane:
         wait_ready(pane)
@@ -176,6 +184,7 @@ def end_failure():
         check_given_back(pane)
 
 
+@case
 def end_failure_redirected():
     # Standard output to a file: the report goes there, no key is asked for.
     pane = Pane(["sh", "-c", 'exec "$0" > report.txt', PROBE])
@@ -202,14 +211,17 @@ def ends_as_a_break(press):
         check_given_back(pane)
 
 
+@case
 def end_break_key():
     ends_as_a_break(lambda pane: pane.send_bytes(b"\x1c"))  # Ctrl+\
 
 
+@case
 def end_sigint():
     ends_as_a_break(lambda pane: pane.signal(signal.SIGINT))
 
 
+@case
 def end_sigterm():
     with probe_pane() as pane:
         wait_ready(pane)
@@ -231,18 +243,22 @@ def crash(key, expected_signal):
         check_given_back(pane)
 
 
+@case
 def end_crash_abort():
     crash("A", signal.SIGABRT)
 
 
+@case
 def end_crash_segv():
     crash("S", signal.SIGSEGV)
 
 
+@case
 def end_uncaught_exception():
     crash("T", signal.SIGABRT)
 
 
+@case
 def end_exit():
     with probe_pane() as pane:
         wait_ready(pane)
@@ -251,6 +267,7 @@ def end_exit():
         check_given_back(pane)
 
 
+@case
 def stop_and_continue():
     with probe_pane() as pane:
         wait_ready(pane)
@@ -277,6 +294,7 @@ def stop_and_continue():
         check_given_back(pane, cursor=(16, 1))
 
 
+@case
 def cursor_mark():
     with probe_pane() as pane:
         wait_ready(pane)
@@ -293,6 +311,7 @@ def cursor_mark():
         pane.wait_for(lambda: not pane.cursor_visible(), what="the mark hidden again")
 
 
+@case
 def small_then_resized():
     with probe_pane(width=70, height=20) as pane:
         pane.wait_for_text("needs a terminal of at least 80 x 25")
@@ -309,6 +328,7 @@ def small_then_resized():
         check_given_back(pane, cursor=(16, 1))
 
 
+@case
 def small_then_sigterm():
     with probe_pane(width=60, height=20) as pane:
         pane.wait_for_text("needs a terminal")
@@ -318,23 +338,16 @@ def small_then_sigterm():
         check_given_back(pane)
 
 
-CASES = {
-    f.__name__: f
-    for f in [no_terminal, screen_80x25, screen_larger, keys_tmux, keys_screen, escape_bytes_stay_glyphs, end_normal,
-              end_failure, end_failure_redirected, end_break_key, end_sigint, end_sigterm, end_crash_abort,
-              end_crash_segv, end_uncaught_exception, end_exit, stop_and_continue, cursor_mark, small_then_resized,
-              small_then_sigterm]
-}
 
 
 def main():
-    global PROBE
     parser = argparse.ArgumentParser()
     parser.add_argument("--probe", required=True)
-    parser.add_argument("case")
-    args = parser.parse_args()
-    PROBE = os.path.abspath(args.probe)
-    return run_cases(CASES, [args.case])
+
+    def setup(args):
+        global PROBE
+        PROBE = os.path.abspath(args.probe)
+    return case_main(parser, setup)
 
 
 if __name__ == "__main__":

@@ -8,11 +8,18 @@ ends, and its exit status, then leaves the pane as the program left it
 (pane_runner.py). The program runs in a process group of its own in the
 foreground, as under a job-control shell, so SIGTSTP stops it.
 
-    with Pane(["./prog"], width=80, height=25) as pane:
-        pane.wait_for_text("MENU")
-        pane.send_keys("7", "Enter")
-        status = pane.wait_exit()
-        assert pane.modes_after() == pane.modes_before()
+    @case
+    def menu_then_exit():
+        with Pane(["./prog"], width=80, height=25) as pane:
+            pane.wait_for_text("MENU")
+            pane.send_keys("7", "Enter")
+            check(pane.wait_exit() == 0, "exit status")
+            check(pane.modes_after() == pane.modes_before(), "terminal modes changed")
+
+    sys.exit(case_main(argparse.ArgumentParser()))   # script.py CASE, or --list
+
+A script's cases are the functions marked @case; the build runs each as a
+test of its own, by the names `script.py --list` prints.
 
 A pane that cannot be had (no tmux, no pseudo-terminals, no terminfo entry
 for the pane's terminal type) ends the test script with SKIPPED and the
@@ -301,6 +308,19 @@ class Pane:
         poll(lambda: self.process_state(pid) in ("S", "R"), timeout, "the program to run again")
 
 
+# The cases of the running script, in the order they are defined: the one
+# list of them, which the build asks for with --list.
+CASES = {}
+
+
+def case(function):
+    """Declares function a case of the script, run by its name."""
+    if function.__name__ in CASES:
+        raise ValueError(f"two cases named {function.__name__!r}")
+    CASES[function.__name__] = function
+    return function
+
+
 def run_cases(cases, argv=None):
     """Runs the case named on the command line: exit 0 passed, 1 failed,
     SKIPPED when a pane cannot be had."""
@@ -318,5 +338,21 @@ def run_cases(cases, argv=None):
     return 0
 
 
-__all__ = ["Pane", "TestFailure", "check", "poll", "run_cases", "skip", "skip_without_tmux", "skip_without_terminal",
-           "SKIPPED", "signal"]
+def case_main(parser, setup=None, argv=None):
+    """A script's main: `--list` alone prints its cases, one a line;
+    otherwise parser's options and a case's name, given to setup before the
+    case runs."""
+    argv = sys.argv[1:] if argv is None else argv
+    if argv == ["--list"]:
+        for name in CASES:
+            print(name)
+        return 0
+    parser.add_argument("case")
+    args = parser.parse_args(argv)
+    if setup is not None:
+        setup(args)
+    return run_cases(CASES, [args.case])
+
+
+__all__ = ["Pane", "TestFailure", "case", "case_main", "check", "poll", "run_cases", "skip", "skip_without_tmux",
+           "skip_without_terminal", "SKIPPED", "signal"]
