@@ -15,36 +15,26 @@ namespace dorvanex::testing {
 namespace {
 
 // A maze with a corridor along row 2 and the chaser far away in the corner.
-MapSpec corridorMaze() {
-  MapSpec spec;
-  // One maze row a line.
-  // clang-format off
-  spec.rows = {
-      "##############################",
-      "#C..                         #",
-      "# ########################## #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                           G#",
-      "##############################",
-  };
-  // clang-format on
-  spec.name = "CORRIDOR";
-  spec.initials = "OLD  ";
-  spec.highScore = 100;
-  return spec;
-}
+const std::string CORRIDOR_MAZE = R"(
+    name: CORRIDOR
+    high-score: 100
+    initials: OLD
+    maze:
+    ##############################
+    #C..                         #
+    # ########################## #
+    #                            #
+    #                            #
+    #                            #
+    #                            #
+    #                            #
+    #                           G#
+    ##############################
+)";
 
 TEST(GameScenario, MenuShowsTheRecordAndChoiceSevenEndsLeavingItOnScreen) {
   Scenario scenario;
-  MapSpec spec = corridorMaze();
-  spec.name = "THE LONG HALL";
-  spec.highScore = 212;
-  spec.initials = "MT";
-  scenario.writeMap(spec);
+  scenario.writeMap(withKeys(CORRIDOR_MAZE, "name: THE LONG HALL\nhigh-score: 212\ninitials: MT"));
   const auto before = scenario.readFile();
   scenario.platform.type("7\r");
 
@@ -109,9 +99,7 @@ TEST(GameScenario, TheChaserFollowsTheGeneratorsScheduleOnTheFirstGame) {
 
 TEST(GameScenario, WonGameWithNewHighScoreStoresFiveInitialsAndOnlyThoseBytes) {
   Scenario scenario;
-  MapSpec spec = corridorMaze();
-  spec.dotCount = 2;
-  scenario.writeMap(spec);
+  scenario.writeMap(withKeys(CORRIDOR_MAZE, "dot-count: 2"));
   const std::vector<std::uint8_t> before = *scenario.readFile();
   Driver driver(scenario.platform, TICK_PAUSE);
   Frame atPrompt;
@@ -144,10 +132,7 @@ TEST(GameScenario, WonGameWithNewHighScoreStoresFiveInitialsAndOnlyThoseBytes) {
 
 TEST(GameScenario, AnEqualScoreIsNoNewHighScore) {
   Scenario scenario;
-  MapSpec spec = corridorMaze();
-  spec.dotCount = 2;
-  spec.highScore = 212;
-  scenario.writeMap(spec);
+  scenario.writeMap(withKeys(CORRIDOR_MAZE, "dot-count: 2\nhigh-score: 212"));
   const auto before = scenario.readFile();
   Driver driver(scenario.platform, TICK_PAUSE);
   driver.when(15, MENU_PROMPT, "2\rdd").when(15, MENU_PROMPT, "7\r");
@@ -174,9 +159,7 @@ TEST(GameScenario, AnEqualScoreIsNoNewHighScore) {
 
 TEST(GameScenario, CaughtGameScoresEatenDotsAndCanSetAHighScore) {
   Scenario scenario;
-  MapSpec spec = openMaze(5, 10, 5, 14);
-  spec.highScore = -1;
-  scenario.writeMap(spec);
+  scenario.writeMap(withKeys(openMaze(5, 10, 5, 14), "high-score: -1"));
   Driver driver(scenario.platform, TICK_PAUSE);
   Frame atPrompt;
   // Choice 9 keeps the settings of the first game: multiplier 0, so the
@@ -203,9 +186,7 @@ TEST(GameScenario, CaughtGameScoresEatenDotsAndCanSetAHighScore) {
 
 TEST(GameScenario, KeysLeftAtTheEndStandAtTheStartOfTheInitials) {
   Scenario scenario;
-  MapSpec spec = corridorMaze();
-  spec.dotCount = 2;
-  scenario.writeMap(spec);
+  scenario.writeMap(withKeys(CORRIDOR_MAZE, "dot-count: 2"));
   Driver driver(scenario.platform, TICK_PAUSE);
   // X and Y are still queued when the second dot ends the game.
   driver.when(15, MENU_PROMPT, "2\rddXY")
@@ -222,11 +203,8 @@ TEST(GameScenario, KeysLeftAtTheEndStandAtTheStartOfTheInitials) {
 
 TEST(GameScenario, ASecondGameDrawsOnWhereTheFirstLeftTheGenerator) {
   Scenario scenario;
-  MapSpec spec = openMaze(2, 2, 9, 29);
-  for (std::string& row : spec.rows) std::replace(row.begin(), row.end(), '.', ' ');
-  spec.rows[1][4] = '.';
-  spec.highScore = 32767;  // no new high score: straight back to the menu
-  scenario.writeMap(spec);
+  // The high score: no new high score, straight back to the menu.
+  scenario.writeMap(withKeys(closedMaze(' ', {{2, 2, 'C'}, {2, 5, '.'}, {9, 29, 'G'}}), "high-score: 32767"));
   scenario.platform.setStreams(true, false);
   Driver driver(scenario.platform, TICK_PAUSE);
   // Game 1 eats the one dot in tick 3, drawing 3 values (0.71, 0.53, 0.58:
