@@ -44,23 +44,10 @@ def map_path(pane):
     return os.path.join(pane.dir, "mapone.map")
 
 
-MENU_ROWS = [
-    "WELCOME TO DORVANEX",
-    "BY MIRELA TOVSKA",
-    "",
-    "MAP NAME: THE COPPER WARRENS",
-    "THE HIGH SCORE IS HELD BY:",
-    "THE HIGH SCORE IS:  0",
-    "SELECT DIFFICULTY!",
-    "1>EASY",
-    "2>MEDIUM",
-    "3>HARD",
-    "4>EXTREME",
-    "5>IMPOSSIBLE",
-    "6>CREDITS",
-    "7>EXIT",
-    PROMPT.rstrip(),
-]
+# The menu on the sample map, rows 1 to 15: kept once, for every suite
+# that looks at it, in tests/support/sample_menu.txt.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "sample_menu.txt")) as f:
+    MENU_ROWS = f.read().splitlines()
 
 
 def wait_for_menu(pane):

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "game/game.hpp"
 #include "tests/game/scenario.hpp"
+#include "tests/support/sample_menu.hpp"
 
 namespace dorvanex::testing {
 namespace {
@@ -42,33 +45,58 @@ TEST(GameScenario, MenuShowsTheRecordAndChoiceSevenEndsLeavingItOnScreen) {
 
   EXPECT_EQ(result.mark, EndMark::none);
   EXPECT_EQ(result.exitStatus, 0);
-  // One screen row a line.
-  // clang-format off
-  EXPECT_EQ(screenRows(scenario.platform.frame(), 1, 16),
-            goldenRows({
-                "WELCOME TO DORVANEX",
-                "BY MIRELA TOVSKA",
-                "",
-                "MAP NAME: THE LONG HALL",
-                "THE HIGH SCORE IS HELD BY: MT",
-                "THE HIGH SCORE IS:  212",
-                "SELECT DIFFICULTY!",
-                "1>EASY",
-                "2>MEDIUM",
-                "3>HARD",
-                "4>EXTREME",
-                "5>IMPOSSIBLE",
-                "6>CREDITS",
-                "7>EXIT",
-                "?>? 7",
-                "",
-            }));
-  // clang-format on
+  // The sample map's menu but for its record, and the typed 7.
+  std::vector<std::string> menu = sampleMenuRows();
+  ASSERT_EQ(menu.size(), 15u);
+  menu[3] = "MAP NAME: THE LONG HALL";
+  menu[4] = "THE HIGH SCORE IS HELD BY: MT";
+  menu[5] = "THE HIGH SCORE IS:  212";
+  menu[14] = "?>? 7";
+  menu.push_back("");
+  EXPECT_EQ(screenRows(scenario.platform.frame(), 1, 16), goldenRows(menu));
   EXPECT_EQ(scenario.platform.frame().cursorRow, 16);
   EXPECT_EQ(scenario.platform.frame().cursorColumn, 1);
   EXPECT_TRUE(scenario.platform.givenBack());
   EXPECT_EQ(scenario.readFile(), before);
   EXPECT_EQ(scenario.platform.standardOutput(), "");
+}
+
+// The rows of the sample map's menu are kept once, in a file the terminal
+// and the browser tests read too: here they are held against the game and
+// against the README.
+TEST(SampleMenu, IsWhatTheGameShowsOnTheSampleMap) {
+  std::ifstream sample(DORVANEX_SOURCE_DIR "/maps/mapone.txt");
+  ASSERT_TRUE(sample) << "cannot read maps/mapone.txt";
+  Scenario scenario;
+  scenario.writeMap(std::string(std::istreambuf_iterator<char>(sample), {}));
+  Driver driver(scenario.platform, TICK_PAUSE);
+  Frame menu;
+  driver.when(15, MENU_PROMPT, "7\r", menu);
+
+  const EndResult result = scenario.run();
+
+  EXPECT_EQ(result.mark, EndMark::none);
+  EXPECT_EQ(screenRows(menu, 1, 15), goldenRows(sampleMenuRows()));
+}
+
+TEST(SampleMenu, IsWhatTheReadmeShows) {
+  std::ifstream readme(DORVANEX_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme) << "cannot read README.md";
+  // The block after the line that introduces it, between its fences.
+  std::vector<std::string> shown;
+  bool introduced = false;
+  bool inBlock = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line == "The menu, as the game shows it:") {
+      introduced = true;
+    } else if (introduced && line == "```") {
+      if (inBlock) break;
+      inBlock = true;
+    } else if (inBlock) {
+      shown.push_back(line);
+    }
+  }
+  EXPECT_EQ(shown, sampleMenuRows());
 }
 
 TEST(GameScenario, TheChaserFollowsTheGeneratorsScheduleOnTheFirstGame) {
