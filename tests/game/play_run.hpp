@@ -26,6 +26,7 @@ inline std::vector<InputEvent> keys(std::string_view characters) {
 inline std::string board(Position player, Position chaser, const std::vector<Position>& walls = {},
                          const std::vector<Position>& dots = {}, std::int16_t dotCount = 999) {
   std::vector<MazeCell> cells;
+  cells.reserve(walls.size() + dots.size() + 2);
   for (Position wall : walls) cells.push_back({wall.row, wall.column, '#'});
   for (Position dot : dots) cells.push_back({dot.row, dot.column, '.'});
   cells.push_back({player.row, player.column, 'C'});
