@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for a set time on its own corpus, which is kept in
-# the fuzz build between runs and seeded from the sample maps (built with
-# the map tool), the documented lines, key sequences and printed numbers,
-# and the saved inputs in fuzz/inputs. The targets are those the fuzz
-# build's fuzz/CMakeLists.txt lists. A crash or a broken property is
+# the fuzz build between runs and seeded from the sample maps (as the plain
+# build made them), the documented lines, key sequences and printed
+# numbers, and the saved inputs in fuzz/inputs. The targets are those the
+# fuzz build's fuzz/CMakeLists.txt lists. A crash or a broken property is
 # saved in FUZZ_BUILD/findings/TARGET/ and fails the run.
 #
 #   fuzz/run.sh FUZZ_BUILD PLAIN_BUILD SECONDS
@@ -13,14 +13,10 @@ build=$1
 plain=$2
 seconds=$3
 
+# The sample maps: the plain build makes them, from their one list.
 seeds=$build/seeds
-rm -rf "$seeds" "$build/maps"
-mkdir -p "$build/maps"
-for source in maps/*.txt; do
-  [ "$(basename "$source")" = CMakeLists.txt ] && continue
-  "$plain/dorvanex-map" build "$source" -o "$build/maps/$(basename "${source%.txt}").map" >/dev/null || exit 1
-done
-"$plain/fuzz/dorvanex-fuzz-seeds" "$seeds" "$build"/maps/*.map || exit 1
+rm -rf "$seeds"
+"$plain/fuzz/dorvanex-fuzz-seeds" "$seeds" "$plain"/maps/*.map || exit 1
 
 # The targets, each with the longest input worth trying, as the build
 # lists them.
