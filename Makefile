@@ -55,7 +55,7 @@ fuzz: all
 	@.ci/needs install fuzz
 	@.ci/configure $(FUZZ_BUILD) play -DCMAKE_CXX_COMPILER=$(CLANGXX) -DDORVANEX_FUZZ=ON \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZE)" $(CONFIG_ARGS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target program_fuzz line_entry_fuzz key_decoder_fuzz number_text_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	fuzz/run.sh $(FUZZ_BUILD) $(BUILD) $(FUZZ_SECONDS)
 
 # Builds and runs the benchmarks (Google Benchmark). What the real game

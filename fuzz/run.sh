@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for a set time on its own corpus, which is kept in
-# the fuzz build between runs and seeded from the sample maps (built with
-# the map tool), the documented lines, key sequences and printed numbers,
-# and the saved inputs in fuzz/inputs. A crash or a broken property is
+# the fuzz build between runs and seeded from the sample maps (as the plain
+# build made them), the documented lines, key sequences and printed
+# numbers, and the saved inputs in fuzz/inputs. The targets are those the
+# fuzz build's fuzz/CMakeLists.txt lists. A crash or a broken property is
 # saved in FUZZ_BUILD/findings/TARGET/ and fails the run.
 #
 #   fuzz/run.sh FUZZ_BUILD PLAIN_BUILD SECONDS
@@ -12,20 +13,18 @@ build=$1
 plain=$2
 seconds=$3
 
+# The sample maps: the plain build makes them, from their one list.
 seeds=$build/seeds
-rm -rf "$seeds" "$build/maps"
-mkdir -p "$build/maps"
-for source in maps/*.txt; do
-  [ "$(basename "$source")" = CMakeLists.txt ] && continue
-  "$plain/dorvanex-map" build "$source" -o "$build/maps/$(basename "${source%.txt}").map" >/dev/null || exit 1
-done
-"$plain/fuzz/dorvanex-fuzz-seeds" "$seeds" "$build"/maps/*.map || exit 1
+rm -rf "$seeds"
+"$plain/fuzz/dorvanex-fuzz-seeds" "$seeds" "$plain"/maps/*.map || exit 1
 
-# The longest input worth trying: a map and a long key script; a typed
-# line and a little more; a few reads; a single and an integer.
-declare -A max_len=([program]=2048 [line_entry]=600 [key_decoder]=512 [number_text]=6)
+# The targets, each with the longest input worth trying, as the build
+# lists them.
+mapfile -t targets <"$build/fuzz/targets.txt" || exit 1
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in $build/fuzz/targets.txt"; exit 1; }
 status=0
-for target in program line_entry key_decoder number_text; do
+for line in "${targets[@]}"; do
+  read -r target max_len <<<"$line"
   corpus=$build/corpus/$target
   findings=$build/findings/$target
   log=$build/fuzz-$target.log
@@ -33,7 +32,7 @@ for target in program line_entry key_decoder number_text; do
   inputs=("$corpus" "$seeds/$target")
   [ -d "fuzz/inputs/$target" ] && inputs+=("fuzz/inputs/$target")
   if ! "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len="${max_len[$target]}" -print_final_stats=1 -artifact_prefix="$findings/" \
+      -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$findings/" \
       "${inputs[@]}" >"$log" 2>&1; then
     status=1
     echo "$target: FAILED, see $log and $findings"

@@ -10,6 +10,7 @@ import re
 import struct
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit", "python"))
 from tmux_harness import Pane, case, case_main, check  # noqa: E402
@@ -25,41 +26,70 @@ def game_pane(name=None, dot_count=None, with_map=True):
     pane.cwd = pane.dir
     if not with_map:
         return pane
-    source = os.path.join(pane.dir, "map.txt")
     with open(ARGS.map_source) as f:
         text = f.read()
     if name is not None:
-        text = re.sub(r"(?m)^name:.*$", lambda _: "name: " + name, text)
+        text = with_keys(text, "name: " + name)
     if dot_count is not None:
-        text = re.sub(r"(?m)^maze:$", f"dot-count: {dot_count}\nmaze:", text)
-    with open(source, "w") as f:
-        f.write(text)
-    subprocess.run([ARGS.map_tool, "build", source, "-o", map_path(pane)], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        text = with_keys(text, f"dot-count: {dot_count}")
+    with open(map_path(pane), "wb") as f:
+        f.write(built_map(text))
     return pane
+
+
+# The test maps are map sources, built by the map tool. This one is a closed
+# maze of dots, the start cells on dots, with no dot to eat: every game on
+# it is won at its first tick.
+DOT_MAZE = """\
+name: TEST MAZE
+initials: NOBOD
+dot-count: 0
+maze:
+##############################
+#c...........................#
+#............................#
+#............................#
+#............................#
+#............................#
+#............................#
+#............................#
+#...........................g#
+##############################
+"""
+
+
+def with_keys(source, *lines):
+    """The source with these "key: value" lines in place of its own lines of
+    those keys, or added before "maze:" where it has none."""
+    for line in lines:
+        key = line.split(":")[0]
+        source, found = re.subn(rf"(?m)^{re.escape(key)}:.*$", lambda _: line, source, count=1)
+        if not found:
+            source = re.sub(r"(?m)^maze:$", lambda _: line + "\nmaze:", source, count=1)
+    return source
+
+
+def built_map(source):
+    """The map file the map tool builds from the text of a map source."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "map.txt")
+        with open(path, "w") as f:
+            f.write(source)
+        built = subprocess.run([ARGS.map_tool, "build", path, "-o", path + ".map"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        check(built.returncode == 0, f"the map tool refused a test map: {built.stderr.strip()}\n{source}")
+        with open(path + ".map", "rb") as f:
+            return f.read()
 
 
 def map_path(pane):
     return os.path.join(pane.dir, "mapone.map")
 
 
-MENU_ROWS = [
-    "WELCOME TO DORVANEX",
-    "BY MIRELA TOVSKA",
-    "",
-    "MAP NAME: THE COPPER WARRENS",
-    "THE HIGH SCORE IS HELD BY:",
-    "THE HIGH SCORE IS:  0",
-    "SELECT DIFFICULTY!",
-    "1>EASY",
-    "2>MEDIUM",
-    "3>HARD",
-    "4>EXTREME",
-    "5>IMPOSSIBLE",
-    "6>CREDITS",
-    "7>EXIT",
-    PROMPT.rstrip(),
-]
+# The menu on the sample map, rows 1 to 15: kept once, for every suite
+# that looks at it, in tests/support/sample_menu.txt.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "sample_menu.txt")) as f:
+    MENU_ROWS = f.read().splitlines()
 
 
 def wait_for_menu(pane):
@@ -166,13 +196,9 @@ def missing_map_report():
         check_given_back(pane, cursor=(15, 1))
 
 
-def map_record(name=b"TEST MAZE", initials=b"NOBOD", high_score=0, dots=0, rows=None, player=(2, 2),
-               chaser=(9, 29)):
-    """Record 1 of a map file, byte for byte: by default a closed maze of
-    dots with no dot to eat, so every game is won at its first tick."""
-    if rows is None:
-        inner = b"#" + b"." * 28 + b"#"
-        rows = [b"#" * 30] + [inner] * 8 + [b"#" * 30]
+def map_record(name, initials, dots, rows, high_score=0, player=(2, 2), chaser=(9, 29)):
+    """Record 1 of a map file, byte for byte, for the bytes no map source
+    holds: rows of any byte."""
     fixed = lambda text, n: text[:n].ljust(n, b" ")
     return (struct.pack("<hhhh", player[0], player[1], chaser[0], chaser[1]) + fixed(name, 30) +
             struct.pack("<h", high_score) + fixed(initials, 5) + struct.pack("<h", dots) +
@@ -200,7 +226,7 @@ def gone(pane, pid):
 def kill_pane_then_check(before_kill, expected_file, before=None):
     """Plays to a point, kills the pane (the terminal goes away), and checks
     that the program ends and leaves the file as expected."""
-    before = before or map_record()
+    before = before or built_map(DOT_MAZE)
     with pane_with_map(before) as pane:
         pid = pane.pid()
         pane.wait_for_row(15, lambda r: r == PROMPT.rstrip(), what="the menu's prompt")
@@ -216,7 +242,7 @@ def pane_killed_during_play():
         pane.send_text("9")
         pane.send_keys("Enter")
         pane.wait_for_row(2, lambda r: r.startswith("#C"), what="the maze")
-    kill_pane_then_check(play, lambda before: before, map_record(dots=224))
+    kill_pane_then_check(play, lambda before: before, built_map(with_keys(DOT_MAZE, "dot-count: 224")))
 
 
 @case
@@ -246,7 +272,7 @@ def pane_killed_after_the_save():
 def full_disk_at_the_high_score():
     # One byte short of a record: the save must grow the file, which a file
     # size limit of 0 refuses.
-    before = map_record()[:346]
+    before = built_map(DOT_MAZE)[:346]
     command = ["sh", "-c", 'ulimit -f 0 && exec "$0"', ARGS.game]
     with pane_with_map(before, command) as pane:
         pane.wait_for_row(15, lambda r: r == PROMPT.rstrip(), what="the menu's prompt")
@@ -280,7 +306,7 @@ def report_into_a_closed_pipe():
 def line_drawing_without_utf8():
     # The name in code page 437: double lines, the shades and the full
     # block, then a letter that ASCII has not.
-    before = map_record(name=b"\xc9\xcd\xbb\xb0\xb1\xb2\xdb \x82 MAZE")
+    before = built_map(with_keys(DOT_MAZE, r"name: \xC9\xCD\xBB\xB0\xB1\xB2\xDB \x82 MAZE"))
     with pane_with_map(before, env={"LANG": "C", "LC_ALL": "C"}) as pane:
         wait_for_menu(pane)
         rows = pane.drawn_lines()

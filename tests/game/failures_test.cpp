@@ -29,9 +29,8 @@ TEST(GameFailures, EachFileFailureNamesTheSectionItCameFrom) {
   };
   for (const Case& c : cases) {
     Scenario scenario;
-    MapSpec spec = openMaze(2, 2, 9, 29);
-    spec.dotCount = 0;  // every game is won at once, with a new high score
-    scenario.writeMap(spec);
+    // Every game is won at once, with a new high score.
+    scenario.writeMap(withKeys(openMaze(2, 2, 9, 29), "dot-count: 0"));
     const auto before = scenario.readFile();
     scenario.platform.setStreams(true, false);
     Driver driver(scenario.platform, TICK_PAUSE);

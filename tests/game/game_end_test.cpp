@@ -9,11 +9,9 @@ namespace {
 
 // Row 2: the player, two dots and the chaser. "dd" eats both; with a third
 // dot counted but nowhere to eat, the game ends when the two meet instead.
-MapSpec corridor(std::int16_t dotCount, std::int16_t highScore) {
-  MapSpec spec = board({2, 2}, {2, 5}, {}, {{2, 3}, {2, 4}}, dotCount);
-  spec.initials = "OLD";
-  spec.highScore = highScore;
-  return spec;
+std::string corridor(std::int16_t dotCount, std::int16_t highScore) {
+  return withKeys(board({2, 2}, {2, 5}, {}, {{2, 3}, {2, 4}}, dotCount),
+                  "initials: OLD\nhigh-score: " + std::to_string(highScore));
 }
 
 TEST(GameEnd, TheScoreAndTheHighScore) {

@@ -4,47 +4,40 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "game/game.hpp"
 #include "tests/game/scenario.hpp"
+#include "tests/support/sample_menu.hpp"
 
 namespace dorvanex::testing {
 namespace {
 
 // A maze with a corridor along row 2 and the chaser far away in the corner.
-MapSpec corridorMaze() {
-  MapSpec spec;
-  // One maze row a line.
-  // clang-format off
-  spec.rows = {
-      "##############################",
-      "#C..                         #",
-      "# ########################## #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                           G#",
-      "##############################",
-  };
-  // clang-format on
-  spec.name = "CORRIDOR";
-  spec.initials = "OLD  ";
-  spec.highScore = 100;
-  return spec;
-}
+const std::string CORRIDOR_MAZE = R"(
+    name: CORRIDOR
+    high-score: 100
+    initials: OLD
+    maze:
+    ##############################
+    #C..                         #
+    # ########################## #
+    #                            #
+    #                            #
+    #                            #
+    #                            #
+    #                            #
+    #                           G#
+    ##############################
+)";
 
 TEST(GameScenario, MenuShowsTheRecordAndChoiceSevenEndsLeavingItOnScreen) {
   Scenario scenario;
-  MapSpec spec = corridorMaze();
-  spec.name = "THE LONG HALL";
-  spec.highScore = 212;
-  spec.initials = "MT";
-  scenario.writeMap(spec);
+  scenario.writeMap(withKeys(CORRIDOR_MAZE, "name: THE LONG HALL\nhigh-score: 212\ninitials: MT"));
   const auto before = scenario.readFile();
   scenario.platform.type("7\r");
 
@@ -52,33 +45,58 @@ TEST(GameScenario, MenuShowsTheRecordAndChoiceSevenEndsLeavingItOnScreen) {
 
   EXPECT_EQ(result.mark, EndMark::none);
   EXPECT_EQ(result.exitStatus, 0);
-  // One screen row a line.
-  // clang-format off
-  EXPECT_EQ(screenRows(scenario.platform.frame(), 1, 16),
-            goldenRows({
-                "WELCOME TO DORVANEX",
-                "BY MIRELA TOVSKA",
-                "",
-                "MAP NAME: THE LONG HALL",
-                "THE HIGH SCORE IS HELD BY: MT",
-                "THE HIGH SCORE IS:  212",
-                "SELECT DIFFICULTY!",
-                "1>EASY",
-                "2>MEDIUM",
-                "3>HARD",
-                "4>EXTREME",
-                "5>IMPOSSIBLE",
-                "6>CREDITS",
-                "7>EXIT",
-                "?>? 7",
-                "",
-            }));
-  // clang-format on
+  // The sample map's menu but for its record, and the typed 7.
+  std::vector<std::string> menu = sampleMenuRows();
+  ASSERT_EQ(menu.size(), 15u);
+  menu[3] = "MAP NAME: THE LONG HALL";
+  menu[4] = "THE HIGH SCORE IS HELD BY: MT";
+  menu[5] = "THE HIGH SCORE IS:  212";
+  menu[14] = "?>? 7";
+  menu.push_back("");
+  EXPECT_EQ(screenRows(scenario.platform.frame(), 1, 16), goldenRows(menu));
   EXPECT_EQ(scenario.platform.frame().cursorRow, 16);
   EXPECT_EQ(scenario.platform.frame().cursorColumn, 1);
   EXPECT_TRUE(scenario.platform.givenBack());
   EXPECT_EQ(scenario.readFile(), before);
   EXPECT_EQ(scenario.platform.standardOutput(), "");
+}
+
+// The rows of the sample map's menu are kept once, in a file the terminal
+// and the browser tests read too: here they are held against the game and
+// against the README.
+TEST(SampleMenu, IsWhatTheGameShowsOnTheSampleMap) {
+  std::ifstream sample(DORVANEX_SOURCE_DIR "/maps/mapone.txt");
+  ASSERT_TRUE(sample) << "cannot read maps/mapone.txt";
+  Scenario scenario;
+  scenario.writeMap(std::string(std::istreambuf_iterator<char>(sample), {}));
+  Driver driver(scenario.platform, TICK_PAUSE);
+  Frame menu;
+  driver.when(15, MENU_PROMPT, "7\r", menu);
+
+  const EndResult result = scenario.run();
+
+  EXPECT_EQ(result.mark, EndMark::none);
+  EXPECT_EQ(screenRows(menu, 1, 15), goldenRows(sampleMenuRows()));
+}
+
+TEST(SampleMenu, IsWhatTheReadmeShows) {
+  std::ifstream readme(DORVANEX_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme) << "cannot read README.md";
+  // The block after the line that introduces it, between its fences.
+  std::vector<std::string> shown;
+  bool introduced = false;
+  bool inBlock = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line == "The menu, as the game shows it:") {
+      introduced = true;
+    } else if (introduced && line == "```") {
+      if (inBlock) break;
+      inBlock = true;
+    } else if (inBlock) {
+      shown.push_back(line);
+    }
+  }
+  EXPECT_EQ(shown, sampleMenuRows());
 }
 
 TEST(GameScenario, TheChaserFollowsTheGeneratorsScheduleOnTheFirstGame) {
@@ -109,9 +127,7 @@ TEST(GameScenario, TheChaserFollowsTheGeneratorsScheduleOnTheFirstGame) {
 
 TEST(GameScenario, WonGameWithNewHighScoreStoresFiveInitialsAndOnlyThoseBytes) {
   Scenario scenario;
-  MapSpec spec = corridorMaze();
-  spec.dotCount = 2;
-  scenario.writeMap(spec);
+  scenario.writeMap(withKeys(CORRIDOR_MAZE, "dot-count: 2"));
   const std::vector<std::uint8_t> before = *scenario.readFile();
   Driver driver(scenario.platform, TICK_PAUSE);
   Frame atPrompt;
@@ -144,10 +160,7 @@ TEST(GameScenario, WonGameWithNewHighScoreStoresFiveInitialsAndOnlyThoseBytes) {
 
 TEST(GameScenario, AnEqualScoreIsNoNewHighScore) {
   Scenario scenario;
-  MapSpec spec = corridorMaze();
-  spec.dotCount = 2;
-  spec.highScore = 212;
-  scenario.writeMap(spec);
+  scenario.writeMap(withKeys(CORRIDOR_MAZE, "dot-count: 2\nhigh-score: 212"));
   const auto before = scenario.readFile();
   Driver driver(scenario.platform, TICK_PAUSE);
   driver.when(15, MENU_PROMPT, "2\rdd").when(15, MENU_PROMPT, "7\r");
@@ -174,9 +187,7 @@ TEST(GameScenario, AnEqualScoreIsNoNewHighScore) {
 
 TEST(GameScenario, CaughtGameScoresEatenDotsAndCanSetAHighScore) {
   Scenario scenario;
-  MapSpec spec = openMaze(5, 10, 5, 14);
-  spec.highScore = -1;
-  scenario.writeMap(spec);
+  scenario.writeMap(withKeys(openMaze(5, 10, 5, 14), "high-score: -1"));
   Driver driver(scenario.platform, TICK_PAUSE);
   Frame atPrompt;
   // Choice 9 keeps the settings of the first game: multiplier 0, so the
@@ -203,9 +214,7 @@ TEST(GameScenario, CaughtGameScoresEatenDotsAndCanSetAHighScore) {
 
 TEST(GameScenario, KeysLeftAtTheEndStandAtTheStartOfTheInitials) {
   Scenario scenario;
-  MapSpec spec = corridorMaze();
-  spec.dotCount = 2;
-  scenario.writeMap(spec);
+  scenario.writeMap(withKeys(CORRIDOR_MAZE, "dot-count: 2"));
   Driver driver(scenario.platform, TICK_PAUSE);
   // X and Y are still queued when the second dot ends the game.
   driver.when(15, MENU_PROMPT, "2\rddXY")
@@ -222,11 +231,8 @@ TEST(GameScenario, KeysLeftAtTheEndStandAtTheStartOfTheInitials) {
 
 TEST(GameScenario, ASecondGameDrawsOnWhereTheFirstLeftTheGenerator) {
   Scenario scenario;
-  MapSpec spec = openMaze(2, 2, 9, 29);
-  for (std::string& row : spec.rows) std::replace(row.begin(), row.end(), '.', ' ');
-  spec.rows[1][4] = '.';
-  spec.highScore = 32767;  // no new high score: straight back to the menu
-  scenario.writeMap(spec);
+  // The high score: no new high score, straight back to the menu.
+  scenario.writeMap(withKeys(closedMaze(' ', {{2, 2, 'C'}, {2, 5, '.'}, {9, 29, 'G'}}), "high-score: 32767"));
   scenario.platform.setStreams(true, false);
   Driver driver(scenario.platform, TICK_PAUSE);
   // Game 1 eats the one dot in tick 3, drawing 3 values (0.71, 0.53, 0.58:

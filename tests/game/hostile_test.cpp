@@ -37,11 +37,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A maze won at the first tick: every game sets a new high score.
-MapRecord wonAtOnce() {
-  MapSpec maze = openMaze(2, 2, 9, 29);
-  maze.dotCount = 0;
-  return buildMap(maze);
-}
+MapRecord wonAtOnce() { return mapFromSource(withKeys(openMaze(2, 2, 9, 29), "dot-count: 0")); }
 
 // The record after a won game at choice 1 with the initials AB.
 Bytes savedWithAB(MapRecord record) {
@@ -211,10 +207,8 @@ TEST(MapFileChangedWhileTheGameRuns, TheGameWritesItsWholeRecordOrNothing) {
 
 TEST(MapFileChangedWhileTheGameRuns, ATruncatedMapLoadsAsZerosAndFailsAtTheFirstDraw) {
   // No new high score: the file is only read again, and now holds nothing.
-  MapSpec maze = openMaze(2, 2, 2, 5);
-  maze.highScore = 32767;
   Scenario scenario;
-  scenario.writeMap(maze);
+  scenario.writeMap(withKeys(openMaze(2, 2, 2, 5), "high-score: 32767"));
   Driver driver(scenario.platform, TICK_PAUSE);
   driver.atTick(2, [&](MemoryPlatform&) { std::filesystem::resize_file(scenario.mapPath(), 0); });
   driver.when(15, MENU_PROMPT, "5\r").when(15, MENU_PROMPT, "1\r");

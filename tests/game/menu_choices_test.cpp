@@ -15,11 +15,7 @@ const Position DOT{2, 3};
 // stands still for twelve ticks and eats the dot in tick 13, so a game
 // draws 13 values, shows its chaser's steps of ticks 1-12 and is won in
 // tick 14, with a new high score over the stored -32768.
-MapSpec hall() {
-  MapSpec spec = board({2, 2}, {9, 29}, {}, {DOT}, 1);
-  spec.highScore = -32768;
-  return spec;
-}
+std::string hall() { return withKeys(board({2, 2}, {9, 29}, {}, {DOT}, 1), "high-score: -32768"); }
 constexpr int GAME_TICKS = 13;
 
 struct GameSeen {
@@ -29,8 +25,9 @@ struct GameSeen {
 };
 
 // One game a choice: the first on firstMap, each after it on the hall.
-std::vector<GameSeen> playGames(const std::vector<std::string>& choices, const MapSpec& firstMap = hall()) {
-  const MapSpec spec = hall();
+std::vector<GameSeen> playGames(const std::vector<std::string>& choices,
+                                const std::string& firstMap = hall()) {
+  const std::string hallMaze = hall();
   Scenario scenario;
   scenario.writeMap(firstMap);
   Driver driver(scenario.platform, TICK_PAUSE);
@@ -39,8 +36,8 @@ std::vector<GameSeen> playGames(const std::vector<std::string>& choices, const M
     driver.atTick(static_cast<int>(g) * GAME_TICKS + 12, [](MemoryPlatform& p) { p.type("d"); });
     driver.when(15, MENU_PROMPT, choices[g] + "\r")
         .when(18, INITIALS_PROMPT, "\r", atPrompt[g])
-        .when(18, INITIALS_PROMPT, [&scenario, &spec](MemoryPlatform& p) {
-          scenario.writeMap(spec);  // the stored score back, for the next game to beat
+        .when(18, INITIALS_PROMPT, [&scenario, &hallMaze](MemoryPlatform& p) {
+          scenario.writeMap(hallMaze);  // the stored score back, for the next game to beat
           p.type("k");
         });
   }
@@ -177,8 +174,8 @@ TEST(MenuChoices, AChaserWalledInOnEverySideDrawsAllTheSame) {
   // The first game's chaser can never move: walls above it and to its left,
   // the border below and to its right. Its 13 draws are made all the same,
   // so the second game steps on values 14-25, not on 1-12 ({4, 5, 7, 11, 12}).
-  MapSpec walledIn = board({2, 2}, {9, 29}, {{8, 29}, {9, 28}}, {DOT}, 1);
-  walledIn.highScore = -32768;
+  const std::string walledIn =
+      withKeys(board({2, 2}, {9, 29}, {{8, 29}, {9, 28}}, {DOT}, 1), "high-score: -32768");
   const std::vector<GameSeen> games = playGames({"5", "3"}, walledIn);
   ASSERT_EQ(games.size(), 2u);
   EXPECT_EQ(games[0].steps, std::vector<int>{});

@@ -8,19 +8,11 @@
 namespace dorvanex::testing {
 namespace {
 
-// A maze from its rows. dotCount 1 on a maze without dots keeps the game
-// going until something else ends it.
-MapSpec withRows(std::array<std::string, MAZE_ROWS> rows, std::optional<std::int16_t> dotCount = {}) {
-  MapSpec spec;
-  spec.rows = std::move(rows);
-  spec.dotCount = dotCount;
-  return spec;
-}
+// The mazes without dots give a dot count of 1: it keeps the game going
+// until something else ends it.
 
 TEST(PlayRules, DotCountZeroIsWonAtTheFirstTick) {
-  MapSpec spec = openMaze(2, 2, 9, 29);
-  spec.dotCount = 0;
-  PlayRun game(spec, "1\r");
+  PlayRun game(withKeys(openMaze(2, 2, 9, 29), "dot-count: 0"), "1\r");
   game.run();
   EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE WON!");
   EXPECT_EQ(game.driver.ticks(), 0);  // ended before the first pause
@@ -33,9 +25,7 @@ TEST(PlayRules, ANegativeDotCountIsNeverWon) {
   // The won test asks for exactly no dots left: from -1 every dot eaten
   // takes the count further from 0. The player eats four dots, the chaser
   // (choice 8) never moves, and the game goes on until the break.
-  MapSpec maze = openMaze(2, 2, 9, 29);
-  maze.dotCount = -1;
-  PlayRun game(maze, "8\r", keys("dddd"), 8);
+  PlayRun game(withKeys(openMaze(2, 2, 9, 29), "dot-count: -1"), "8\r", keys("dddd"), 8);
   game.run();
   EXPECT_EQ(game.result.mark, EndMark::breakKey);
   EXPECT_EQ(game.driver.ticks(), 8);
@@ -45,13 +35,25 @@ TEST(PlayRules, ANegativeDotCountIsNeverWon) {
 }
 
 TEST(PlayRules, EqualStartCellsAreCaughtAtTheFirstTick) {
-  MapSpec spec = openMaze(5, 5, 9, 9);
-  spec.highScore = -32768;  // so that the end waits and can be looked at
-  MapRecord record = buildMap(spec);
-  record.chaserStartRow = 5;
-  record.chaserStartCol = 5;
-  PlayRun game(spec, "1\r");
-  game.scenario.writeMap(record);
+  const std::string source = R"(
+      name: TEST MAZE
+      ; so that the end waits and can be looked at
+      high-score: -32768
+      ; a cell is marked once: the chaser's start by number
+      chaser: 5 5
+      maze:
+      ##############################
+      #............................#
+      #............................#
+      #............................#
+      #...C........................#
+      #............................#
+      #............................#
+      #............................#
+      #............................#
+      ##############################
+  )";
+  PlayRun game(source, "1\r");
   game.run();
   EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE BEEN CAUGHT!");
   EXPECT_EQ(game.driver.ticks(), 0);
@@ -60,20 +62,21 @@ TEST(PlayRules, EqualStartCellsAreCaughtAtTheFirstTick) {
 }
 
 TEST(PlayRules, ADotUnderTheStartCellIsEatenWithoutAKey) {
-  MapSpec spec = withRows({
-      "##############################",
-      "#C                           #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                           G#",
-      "##############################",
-  });
-  spec.underPlayer = '.';
-  PlayRun game(spec, "1\r");
+  PlayRun game(R"(
+      name: TEST MAZE
+      maze:
+      ##############################
+      #c                           #
+      #                            #
+      #                            #
+      #                            #
+      #                            #
+      #                            #
+      #                            #
+      #                           G#
+      ##############################
+  )",
+               "1\r");
   game.run();
   EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE WON!");
   EXPECT_EQ(game.driver.ticks(), 1);  // eaten in tick 1, won at the start of tick 2
@@ -82,19 +85,21 @@ TEST(PlayRules, ADotUnderTheStartCellIsEatenWithoutAKey) {
 TEST(PlayRules, TheLastDotWinsEvenWhenTheChaserArrivesInTheSameTick) {
   // The chaser (choice 5 steps every tick) reaches the player's cell in the
   // tick the player eats the last dot: the won test comes first.
-  MapSpec spec = withRows({
-      "##############################",
-      "#C.G                         #",
-      "##############################",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "#                            #",
-      "##############################",
-  });
-  PlayRun game(spec, "5\rd");
+  PlayRun game(R"(
+      name: TEST MAZE
+      maze:
+      ##############################
+      #C.G                         #
+      ##############################
+      #                            #
+      #                            #
+      #                            #
+      #                            #
+      #                            #
+      #                            #
+      ##############################
+  )",
+               "5\rd");
   game.run();
   EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE WON!");
   EXPECT_EQ(findOnMaze(game.atEnd, 'G'), (Position{2, 3}));
@@ -165,40 +170,43 @@ TEST(PlayRules, AKeyArrivingDuringAPauseIsTakenByTheNextTicksPoll) {
 }
 
 TEST(PlayRules, AWallHoldsTheChaserWhileThePlayerStandsStill) {
-  MapSpec spec = withRows(
-      {
-          "##############################",
-          "#                            #",
-          "#    C                       #",
-          "#                            #",
-          "#    #                       #",
-          "#    G                       #",
-          "#                            #",
-          "#                            #",
-          "#                            #",
-          "##############################",
-      },
-      1);
-  PlayRun game(spec, "5\r", 10);
+  PlayRun game(R"(
+      name: TEST MAZE
+      dot-count: 1
+      maze:
+      ##############################
+      #                            #
+      #    C                       #
+      #                            #
+      #    #                       #
+      #    G                       #
+      #                            #
+      #                            #
+      #                            #
+      ##############################
+  )",
+               "5\r", 10);
   game.run();
   EXPECT_EQ(game.driver.ticks(), 10);
   for (const auto& chaser : game.driver.chasers()) EXPECT_EQ(chaser, (Position{6, 6}));
 }
 
 TEST(PlayRules, TheChaserCrossesDotsAndLeavesThem) {
-  MapSpec spec = withRows({
-      "##############################",
-      "#C                           #",
-      "#                            #",
-      "#                            #",
-      "#.                           #",
-      "#.                           #",
-      "#.                           #",
-      "#                            #",
-      "#G                           #",
-      "##############################",
-  });
-  PlayRun game(spec, "5\r", 12);
+  PlayRun game(R"(
+      name: TEST MAZE
+      maze:
+      ##############################
+      #C                           #
+      #                            #
+      #                            #
+      #.                           #
+      #.                           #
+      #.                           #
+      #                            #
+      #G                           #
+      ##############################
+  )",
+               "5\r", 12);
   game.run();
   // Tick 3 draws the chaser on the first dot; tick 5 on the third, with the
   // two it crossed back behind it.
@@ -216,38 +224,71 @@ TEST(PlayRules, PositionsLeavingTheMazeEndAsTheServicesSay) {
   // A gap in the border lets the player out; each way out has its end.
   struct Case {
     const char* name;
-    std::array<std::string, MAZE_ROWS> rows;
+    std::string source;
     std::string keys;
     FailureNumber failure;
     Position lastPlayer;  // as the last drawing before the failure showed it
   } cases[] = {
       {"row 0: the next draw fails",
-       {"# ############################", "#C                           #", "#                            #",
-        "#                            #", "#                            #", "#                            #",
-        "#                            #", "#                            #", "#                           G#",
-        "##############################"},
+       R"(
+           name: TEST MAZE
+           dot-count: 1
+           maze:
+           # ############################
+           #C                           #
+           #                            #
+           #                            #
+           #                            #
+           #                            #
+           #                            #
+           #                            #
+           #                           G#
+           ##############################
+       )",
        "ww",
        ILLEGAL_FUNCTION_CALL,
        {1, 2}},
       {"row 11: the cell lookup fails at once",
-       {"##############################", "#                            #", "#                            #",
-        "#                            #", "#                            #", "#                            #",
-        "#                            #", "#                            #", "#C                          G#",
-        "# ############################"},
+       R"(
+           name: TEST MAZE
+           dot-count: 1
+           maze:
+           ##############################
+           #                            #
+           #                            #
+           #                            #
+           #                            #
+           #                            #
+           #                            #
+           #                            #
+           #C                          G#
+           # ############################
+       )",
        "ss",
        SUBSCRIPT_OUT_OF_RANGE,
        {10, 2}},
       {"column 0: the cell lookup fails at once",
-       {"##############################", " C                           #", "#                            #",
-        "#                            #", "#                            #", "#                            #",
-        "#                            #", "#                            #", "#                           G#",
-        "##############################"},
+       R"(
+           name: TEST MAZE
+           dot-count: 1
+           maze:
+           ##############################
+            C                           #
+           #                            #
+           #                            #
+           #                            #
+           #                            #
+           #                            #
+           #                            #
+           #                           G#
+           ##############################
+       )",
        "aa",
        ILLEGAL_FUNCTION_CALL,
        {2, 1}},
   };
   for (const Case& c : cases) {
-    PlayRun game(withRows(c.rows, 1), "8\r" + c.keys, 12);
+    PlayRun game(c.source, "8\r" + c.keys, 12);
     const EndResult& result = game.run();
     ASSERT_EQ(result.failures.size(), 1u) << c.name;
     EXPECT_EQ(result.failures[0].number, c.failure) << c.name;
@@ -260,21 +301,23 @@ TEST(PlayRules, PositionsLeavingTheMazeEndAsTheServicesSay) {
 // Columns 31 to 80 read as empty cells: the player walks on the bare screen,
 // and only column 81 ends it, at the next draw.
 TEST(PlayRules, ThePlayerWalksTheBareScreenUntilColumnEightyOneFails) {
-  MapSpec spec = withRows(
-      {
-          "##############################",
-          "#                           C ",
-          "#                            #",
-          "#                            #",
-          "#                            #",
-          "#                            #",
-          "#                            #",
-          "#                            #",
-          "#                           G#",
-          "##############################",
-      },
-      1);
-  PlayRun game(spec, "8\r" + std::string(52, 'd'), 80);
+  // Row 2 ends in a blank where its wall would be.
+  PlayRun game(R"(
+      name: TEST MAZE
+      dot-count: 1
+      maze:
+      ##############################
+      #                           C 
+      #                            #
+      #                            #
+      #                            #
+      #                            #
+      #                            #
+      #                            #
+      #                           G#
+      ##############################
+  )",
+               "8\r" + std::string(52, 'd'), 80);
   const EndResult& result = game.run();
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_EQ(result.failures[0].number, ILLEGAL_FUNCTION_CALL);

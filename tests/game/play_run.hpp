@@ -1,5 +1,5 @@
 #pragma once
-// One game of a whole run, for the rules of the tick: a maze, the menu
+// One game of a whole run, for the rules of the tick: a map source, the menu
 // choice and the keys typed after it, followed tick by tick. The run ends
 // with a break at the first wait that shows the game's end message (the
 // initials prompt of a new high score), or at a given tick, so a game that
@@ -20,26 +20,18 @@ inline std::vector<InputEvent> keys(std::string_view characters) {
   return events;
 }
 
-// A closed maze of open floor with the start cells, walls and dots given.
-// The dot count is given too: by default one no game reaches, so that only
-// the chaser ends a game.
-inline MapSpec board(Position player, Position chaser, const std::vector<Position>& walls = {},
-                     const std::vector<Position>& dots = {}, std::int16_t dotCount = 999) {
-  MapSpec spec;
-  for (std::size_t r = 0; r < spec.rows.size(); ++r) {
-    std::string& row = spec.rows[r];
-    row.assign(static_cast<std::size_t>(MAZE_COLUMNS), r == 0 || r + 1 == spec.rows.size() ? '#' : ' ');
-    row.front() = row.back() = '#';
-  }
-  const auto cell = [&spec](Position p) -> char& {
-    return spec.rows.at(static_cast<std::size_t>(p.row - 1)).at(static_cast<std::size_t>(p.column - 1));
-  };
-  for (Position wall : walls) cell(wall) = '#';
-  for (Position dot : dots) cell(dot) = '.';
-  cell(player) = 'C';
-  cell(chaser) = 'G';
-  spec.dotCount = dotCount;
-  return spec;
+// The source of a closed maze of open floor with the start cells, walls
+// and dots given. The dot count is given too: by default one no game
+// reaches, so that only the chaser ends a game.
+inline std::string board(Position player, Position chaser, const std::vector<Position>& walls = {},
+                         const std::vector<Position>& dots = {}, std::int16_t dotCount = 999) {
+  std::vector<MazeCell> cells;
+  cells.reserve(walls.size() + dots.size() + 2);
+  for (Position wall : walls) cells.push_back({wall.row, wall.column, '#'});
+  for (Position dot : dots) cells.push_back({dot.row, dot.column, '.'});
+  cells.push_back({player.row, player.column, 'C'});
+  cells.push_back({chaser.row, chaser.column, 'G'});
+  return withKeys(closedMaze(' ', cells), "dot-count: " + std::to_string(dotCount));
 }
 
 // The glyph drawn at a maze cell.
@@ -57,9 +49,9 @@ struct PlayRun {
   // menuLine: what is typed at the menu, Enter included; typed: the keys
   // right behind it, taken one a tick from tick 1. Standard output is not
   // the console, so no key prompt follows the break.
-  PlayRun(const MapSpec& spec, const std::string& menuLine, const std::vector<InputEvent>& typed = {},
+  PlayRun(std::string_view source, const std::string& menuLine, const std::vector<InputEvent>& typed = {},
           int breakAt = 40) {
-    scenario.writeMap(spec);
+    scenario.writeMap(source);
     scenario.platform.setStreams(true, false);
     driver
         .when(15, MENU_PROMPT,
@@ -73,8 +65,8 @@ struct PlayRun {
         });
     driver.atTick(breakAt, [](MemoryPlatform& p) { p.pressBreak(); });
   }
-  PlayRun(const MapSpec& spec, const std::string& menuKeys, int breakAt)
-      : PlayRun(spec, menuKeys, {}, breakAt) {}
+  PlayRun(std::string_view source, const std::string& menuKeys, int breakAt)
+      : PlayRun(source, menuKeys, {}, breakAt) {}
   EndResult& run() { return result = scenario.run(); }
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/program.hpp"
@@ -54,7 +55,7 @@ class Scenario {
   std::filesystem::path mapPath() const { return folder_.pathOf(MAP_FILE_NAME); }
 
   void writeMap(const MapRecord& record) { writeFile(mapFileBytes(record)); }
-  void writeMap(const MapSpec& spec) { writeFile(mapFileBytes(spec)); }
+  void writeMap(std::string_view source) { writeFile(mapFileBytes(source)); }
   void writeFile(const std::vector<std::uint8_t>& bytes) { folder_.writeFile(MAP_FILE_NAME, bytes); }
   std::optional<std::vector<std::uint8_t>> readFile() const { return folder_.readFile(MAP_FILE_NAME); }
 

@@ -11,19 +11,14 @@
 namespace dorvanex::testing {
 namespace {
 
-MapSpec sampleSpec() {
-  MapSpec spec = openMaze(2, 2, 9, 29);
-  spec.name = "FIRST NAME";
-  return spec;
-}
+std::string sampleMaze() { return withKeys(openMaze(2, 2, 9, 29), "name: FIRST NAME"); }
 
 TEST(Screens, CreditsFillRowsOneToTwentyThreeAndAnyKeyReturnsWithoutReadingTheMap) {
   Scenario scenario;
-  scenario.writeMap(sampleSpec());
+  scenario.writeMap(sampleMaze());
   Driver driver(scenario.platform, TICK_PAUSE);
   Frame credits;
-  MapSpec changed = sampleSpec();
-  changed.name = "CHANGED ON DISK";
+  const std::string changed = withKeys(sampleMaze(), "name: CHANGED ON DISK");
   driver.when(15, MENU_PROMPT, "6\r")
       .when(23, "PRESS ANY KEY TO RETURN TO MAIN MENU",
             [&](MemoryPlatform& p) {
@@ -90,7 +85,7 @@ TEST(Screens, AMissingMapIsCreatedEmptyAndTheFirstGameEndsAtItsFirstDraw) {
 
 TEST(Screens, TheBreakKeyDuringAGameWritesBreakAtTheCursorAndAsksForAKey) {
   Scenario scenario;
-  scenario.writeMap(sampleSpec());
+  scenario.writeMap(sampleMaze());
   const auto before = scenario.readFile();
   Driver driver(scenario.platform, TICK_PAUSE);
   driver.when(15, MENU_PROMPT, "1\r");
@@ -114,7 +109,7 @@ TEST(Screens, TheBreakKeyDuringAGameWritesBreakAtTheCursorAndAsksForAKey) {
 
 TEST(Screens, ThePauseKeyFreezesAGameAndTheKeyThatEndsItIsConsumed) {
   Scenario scenario;
-  scenario.writeMap(sampleSpec());
+  scenario.writeMap(sampleMaze());
   scenario.platform.setStreams(true, false);
   Driver driver(scenario.platform, TICK_PAUSE);
   driver.when(15, MENU_PROMPT, "8\r");
@@ -142,11 +137,23 @@ TEST(Screens, KeysLeftFromAGameReachTheNextLineEntry) {
   // entry: the menu's line, where they make it refused. The dot is eaten in
   // tick 1 and the game won in tick 2, before its poll, so s and a are left.
   Scenario scenario;
-  MapSpec spec = sampleSpec();
-  spec.rows[1] = "#C.                          #";
-  spec.dotCount = 1;
-  spec.highScore = 32767;
-  scenario.writeMap(spec);
+  scenario.writeMap(R"(
+      name: FIRST NAME
+      initials: NOBOD
+      high-score: 32767
+      dot-count: 1
+      maze:
+      ##############################
+      #C.                          #
+      #............................#
+      #............................#
+      #............................#
+      #............................#
+      #............................#
+      #............................#
+      #...........................G#
+      ##############################
+  )");
   Driver driver(scenario.platform, TICK_PAUSE);
   driver.when(15, MENU_PROMPT, "1\rdsa").when(15, MENU_PROMPT + " sa", "\r").when(18, MENU_PROMPT, "7\r");
 
@@ -162,7 +169,7 @@ TEST(Screens, KeysLeftFromAGameReachTheNextLineEntry) {
 
 TEST(Screens, AnEndSignalClosesAndGivesBackWithoutAskingForAKey) {
   Scenario scenario;
-  scenario.writeMap(sampleSpec());
+  scenario.writeMap(sampleMaze());
   Driver driver(scenario.platform, TICK_PAUSE);
   driver.when(15, MENU_PROMPT, "1\r");
   driver.atTick(2, [](MemoryPlatform& p) { p.press(InputEvent::of(InputEvent::Kind::endSignal, SIGTERM)); });

@@ -158,9 +158,8 @@ TEST(TickRules, AnEatenDotIsBlankedAndCountedOnce) {
 TEST(TickRules, ThePlayerAndTheChaserNeverPassThroughEachOther) {
   // The player steps onto the chaser's cell; the chaser, moving after it,
   // is level and in the same column and stays: caught in tick 2.
-  MapSpec spec = board({4, 8}, {4, 9});
-  spec.highScore = -32768;  // so that the end waits and can be looked at
-  PlayRun game(spec, "5\r", keys("d"), 5);
+  // The high score: so that the end waits and can be looked at.
+  PlayRun game(withKeys(board({4, 8}, {4, 9}), "high-score: -32768"), "5\r", keys("d"), 5);
   game.run();
   EXPECT_EQ(game.driver.ticks(), 1);
   EXPECT_EQ(rowText(game.atEnd, 15), "YOU HAVE BEEN CAUGHT!");
@@ -197,8 +196,21 @@ TEST(TickRules, TheMovesComeAfterThePause) {
   // the cell lookup there fails at once. That step is tick 2's, after its
   // pause: a break during that pause ends the game first, and without one
   // the failure comes after the pause, which the driver has seen.
-  MapSpec maze = board({9, 2}, {2, 29});
-  maze.rows[9][1] = ' ';
+  const std::string maze = R"(
+      name: TEST MAZE
+      dot-count: 999
+      maze:
+      ##############################
+      #                           G#
+      #                            #
+      #                            #
+      #                            #
+      #                            #
+      #                            #
+      #                            #
+      #C                           #
+      # ############################
+  )";
   struct Case {
     const char* rule;
     int breakAt;
@@ -227,13 +239,13 @@ TEST(TickRules, TheEndTestsComeBeforeThePoll) {
   // it and the program ends. Choice 8 scores 0, no new high score.
   struct Case {
     const char* rule;
-    MapSpec spec;
+    std::string source;
   } cases[] = {
       {"won", board({5, 5}, POCKET, POCKET_WALLS, {{5, 6}}, 1)},
       {"caught", board({5, 5}, {5, 6}, {}, {}, 1)},
   };
   for (const Case& c : cases) {
-    PlayRun game(c.spec, "8\r", keys("d7\r"), 4);
+    PlayRun game(c.source, "8\r", keys("d7\r"), 4);
     game.run();
     EXPECT_EQ(game.result.mark, EndMark::none) << c.rule;
     EXPECT_EQ(game.driver.ticks(), 1) << c.rule;

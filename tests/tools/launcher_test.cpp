@@ -17,12 +17,11 @@ namespace {
 using testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 
+// name and initials as a map source writes them: \xHH for a byte.
 Bytes mapBytes(const std::string& name, std::int16_t highScore = 0, const std::string& initials = "") {
-  testing::MapSpec maze = testing::openMaze(2, 2, 9, 29);
-  maze.name = name;
-  maze.highScore = highScore;
-  maze.initials = initials;
-  return testing::mapFileBytes(maze);
+  return testing::mapFileBytes(testing::withKeys(
+      testing::openMaze(2, 2, 9, 29),
+      "name: " + name + "\nhigh-score: " + std::to_string(highScore) + "\ninitials: " + initials));
 }
 
 // An installation in a temporary folder: the launcher in prefix/bin, two
@@ -251,7 +250,7 @@ TEST(Launcher, ListShowsOddBytesAsTheGameDoes) {
   installed.root().makeFolder("home/.local/share/dorvanex", 0755);
   installed.root().makeFolder(installed.ownFolder("mapone"), 0755);
   installed.root().writeFile(installed.ownFolder("mapone") + "/mapone.map",
-                             mapBytes("THE \x1b\x82\xab\xc9 FIRST", 7, "Z\x82K"));
+                             mapBytes("THE \\x1B\\x82\\xAB\\xC9 FIRST", 7, "Z\\x82K"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codeset);
     Surroundings around = installed.around();

@@ -241,10 +241,8 @@ TEST(WebPlatform, TheProgramShowsTheInMemoryScreens) {
       {"a game won, and the initials", {"5\rdd", "ZOE\r", "x"}},
       {"choice 7", {"7\r"}},
   };
-  testing::MapSpec spec = testing::openMaze(2, 2, 9, 29);
-  spec.name = "WEB TEST MAZE";
-  spec.dotCount = 2;
-  const std::vector<std::uint8_t> mapBytes = testing::mapFileBytes(spec);
+  const std::vector<std::uint8_t> mapBytes = testing::mapFileBytes(
+      testing::withKeys(testing::openMaze(2, 2, 9, 29), "name: WEB TEST MAZE\ndot-count: 2"));
 
   for (const Case& c : cases) {
     testing::TempFolder memoryFolder;

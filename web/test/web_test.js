@@ -19,23 +19,11 @@ const { options, launch, serve, until, GamePage } = require('./browser.js');
 
 const SUITE_TIMEOUT_MS = 240000;
 
-const MENU = [
-  'WELCOME TO DORVANEX',
-  'BY MIRELA TOVSKA',
-  '',
-  'MAP NAME: THE COPPER WARRENS',
-  'THE HIGH SCORE IS HELD BY:',
-  'THE HIGH SCORE IS:  0',
-  'SELECT DIFFICULTY!',
-  '1>EASY',
-  '2>MEDIUM',
-  '3>HARD',
-  '4>EXTREME',
-  '5>IMPOSSIBLE',
-  '6>CREDITS',
-  '7>EXIT',
-  '?>?',
-];
+// The menu on the sample map, rows 1 to 15: kept once, for every suite that
+// looks at it, in tests/support/sample_menu.txt.
+const MENU = fs.readFileSync(path.join(__dirname, '..', '..', 'tests', 'support', 'sample_menu.txt'), 'utf8')
+  .replace(/\n$/, '')
+  .split('\n');
 const ENDED = 'The game has ended.';
 
 // The maps opened with "open a map file", their files' names, and the folders
