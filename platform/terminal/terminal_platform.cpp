@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/terminal/locale_charset.hpp"
+#include "platform/charset/charset.hpp"
 #include "platform/terminal/terminfo.hpp"
 
 namespace dorvanex {

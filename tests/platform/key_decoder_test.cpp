@@ -8,7 +8,7 @@
 
 #include "platform/codec/glyph_table.hpp"
 #include "platform/pc_keys.hpp"
-#include "platform/terminal/locale_charset.hpp"
+#include "platform/charset/charset.hpp"
 #include "tests/platform/key_cases.hpp"
 
 namespace dorvanex::testing {

@@ -1,6 +1,6 @@
-// The locale's character set as the screen sees it: the sets known by name
+// The character set as the screen sees it: the sets known by name
 // held to iconv's own tables, and the sets that only iconv knows.
-#include "platform/terminal/locale_charset.hpp"
+#include "platform/charset/charset.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/codec/glyph_table.hpp"
 #include "platform/cp437.hpp"
 #include "tests/kit/made_locale.hpp"
 
