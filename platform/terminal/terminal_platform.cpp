@@ -226,7 +226,7 @@ std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string
 
   // Keys are read in the set the screen is drawn in.
   const LocaleCharset charset = localeCharset();
-  p->decoder_ = std::make_unique<KeyDecoder>(readKeyStrings(), charset);
+  p->input_ = std::make_unique<InputQueue>(KeyDecoder(readKeyStrings(), charset));
   p->renderer_ = std::make_unique<Renderer>(p->strings_, charset, true);
   p->escapeDelay_ = escapeDelayFromEnvironment();
   p->updateSize();
@@ -351,27 +351,17 @@ void TerminalPlatform::redraw() {
   updateRestoreBytes();
 }
 
-void TerminalPlatform::queueEnd(int signal) {
-  if (endQueued_) return;
-  endQueued_ = true;
-  events_.push_back(InputEvent::of(InputEvent::Kind::endSignal, signal));
-}
-
 void TerminalPlatform::terminalGone() {
   ttyGone_ = true;
-  expireEscape();
-  if (decoder_->waiting()) {
-    decoded_.clear();
-    decoder_->timeOut(decoded_);
-    events_.insert(events_.end(), decoded_.begin(), decoded_.end());
-  }
-  queueEnd(SIGHUP);
+  // No more bytes will come: what is held is whole as it stands.
+  input_->timeOut();
+  input_->queueEnd(SIGHUP);
 }
 
 void TerminalPlatform::handleSignals() {
-  if (guard.interrupt.exchange(false)) events_.push_back(InputEvent::of(InputEvent::Kind::breakKey));
-  if (guard.terminate.exchange(false)) queueEnd(SIGTERM);
-  if (guard.hangup.exchange(false)) queueEnd(SIGHUP);
+  if (guard.interrupt.exchange(false)) input_->push(InputEvent::of(InputEvent::Kind::breakKey));
+  if (guard.terminate.exchange(false)) input_->queueEnd(SIGTERM);
+  if (guard.hangup.exchange(false)) input_->queueEnd(SIGHUP);
   if (guard.stop.exchange(false) && taken_) suspend();
   // Stopped by something we could not catch: take the terminal again.
   if (guard.resume.exchange(false) && taken_) retake();
@@ -382,11 +372,7 @@ void TerminalPlatform::handleSignals() {
 }
 
 void TerminalPlatform::expireEscape() {
-  if (decoder_->waiting() && now() >= escapeDeadline_) {
-    decoded_.clear();
-    decoder_->timeOut(decoded_);
-    events_.insert(events_.end(), decoded_.begin(), decoded_.end());
-  }
+  if (input_->holding() && now() >= escapeDeadline_) input_->timeOut();
 }
 
 void TerminalPlatform::readAvailable() {
@@ -399,9 +385,7 @@ void TerminalPlatform::readAvailable() {
     if (n > 0) {
       // Bytes after the escape delay start afresh.
       expireEscape();
-      decoded_.clear();
-      decoder_->feed(std::string_view(buffer, static_cast<std::size_t>(n)), decoded_);
-      events_.insert(events_.end(), decoded_.begin(), decoded_.end());
+      input_->feed(std::string_view(buffer, static_cast<std::size_t>(n)));
       escapeDeadline_ = now() + escapeDelay_;
       if (static_cast<std::size_t>(n) < sizeof buffer) return;
       continue;
@@ -414,7 +398,7 @@ void TerminalPlatform::readAvailable() {
 }
 
 void TerminalPlatform::waitOnce(std::optional<Instant> deadline) {
-  if (decoder_->waiting() && (!deadline || escapeDeadline_ < *deadline)) deadline = escapeDeadline_;
+  if (input_->holding() && (!deadline || escapeDeadline_ < *deadline)) deadline = escapeDeadline_;
   int timeout = -1;
   if (deadline) {
     const Instant left = *deadline - now();
@@ -449,7 +433,7 @@ void TerminalPlatform::waitOnce(std::optional<Instant> deadline) {
 void TerminalPlatform::holdWhileTooSmall() {
   // Holds, as in a pause, until the terminal is large enough. Input is read
   // and kept; an end of the program is not held up.
-  while (taken_ && tooSmall() && !endQueued_) {
+  while (taken_ && tooSmall() && !input_->endQueued()) {
     if (!noticeShown_) redraw();
     waitOnce(std::nullopt);
   }
@@ -480,26 +464,23 @@ void TerminalPlatform::bell() {
 
 void TerminalPlatform::waitForInput(std::optional<Instant> deadline) {
   handleSignals();
-  if (taken_ && tooSmall() && !endQueued_) {
+  if (taken_ && tooSmall() && !input_->endQueued()) {
     holdWhileTooSmall();
     if (noticeShown_ && !tooSmall()) redraw();
     return;
   }
-  if (!events_.empty()) return;
+  if (!input_->empty()) return;
   waitOnce(deadline);
 }
 
 std::optional<InputEvent> TerminalPlatform::readEvent() {
   // No read here: the waits take input in, after poll has seen it. Signal
   // flags and the escape delay cost no system call.
-  if (events_.empty()) {
+  if (input_->empty()) {
     handleSignals();
     expireEscape();
   }
-  if (events_.empty()) return std::nullopt;
-  const InputEvent event = events_.front();
-  events_.pop_front();
-  return event;
+  return input_->readEvent();
 }
 
 void TerminalPlatform::writeStandardOutput(std::string_view bytes) {

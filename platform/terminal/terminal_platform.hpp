@@ -14,14 +14,12 @@
 // SIGTSTP gives the terminal back before stopping and SIGCONT retakes it. A
 // crash signal, std::terminate or exit gives the terminal back too. After
 // every end the terminal's modes are exactly those found at the start.
-#include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <termios.h>
 
-#include "platform/codec/key_decoder.hpp"
+#include "platform/codec/input_queue.hpp"
 #include "platform/codec/renderer.hpp"
 #include "platform/codec/terminal_strings.hpp"
 #include "platform/platform.hpp"
@@ -58,7 +56,6 @@ class TerminalPlatform final : public Platform {
   void handleSignals();
   void readAvailable();
   void expireEscape();
-  void queueEnd(int signal);
   void terminalGone();
   void updateSize();
   bool tooSmall() const { return rows_ < SCREEN_ROWS || columns_ < SCREEN_COLUMNS; }
@@ -75,12 +72,10 @@ class TerminalPlatform final : public Platform {
   int wakeWrite_ = -1;
   termios saved_{};
   TerminalStrings strings_;
-  std::unique_ptr<KeyDecoder> decoder_;
+  std::unique_ptr<InputQueue> input_;
   std::unique_ptr<Renderer> renderer_;
   Instant escapeDelay_{};
   Instant escapeDeadline_{};
-  std::deque<InputEvent> events_;
-  std::vector<InputEvent> decoded_;
   Frame last_{};
   bool presented_ = false;
   // The terminal shows last_ as it is: a present of the same frame sends
@@ -88,7 +83,6 @@ class TerminalPlatform final : public Platform {
   bool inSync_ = false;
   bool taken_ = false;
   bool ttyGone_ = false;
-  bool endQueued_ = false;
   bool noticeShown_ = false;
   bool inputIsConsole_ = false;
   bool outputIsConsole_ = false;

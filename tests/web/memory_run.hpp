@@ -5,6 +5,7 @@
 // platform decodes it. What the screen shows when it waits after the last
 // piece is what the page's terminal must show after the same pieces.
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct MemoryRun {
 // Runs in the folder of the directory descriptor, which holds mapone.map.
 inline MemoryRun runOnMemory(int folder, const std::vector<std::string>& pieces) {
   MemoryPlatform memory;
-  KeyDecoder decoder;
+  InputQueue input;
   std::size_t next = 0;
   bool captured = false;
   MemoryRun run;
@@ -35,9 +36,8 @@ inline MemoryRun runOnMemory(int folder, const std::vector<std::string>& pieces)
       p.press(InputEvent::of(InputEvent::Kind::endSignal, SIGHUP));
       return;
     }
-    std::vector<InputEvent> events;
-    decodePiece(decoder, pieces[next++], events);
-    for (const InputEvent& event : events) p.press(event);
+    decodePiece(input, pieces[next++]);
+    while (const std::optional<InputEvent> event = input.readEvent()) p.press(*event);
   });
   PosixFileSystem files(folder);
   run.result = runDorvanex(memory, files);
