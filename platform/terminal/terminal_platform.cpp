@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,144 +14,13 @@
 #include <unistd.h>
 
 #include "platform/charset/charset.hpp"
+#include "platform/terminal/restore_guard.hpp"
 #include "platform/terminal/terminfo.hpp"
 
 namespace dorvanex {
 namespace {
 
-// The one restore path, shared by giveBack, SIGTSTP, crash signals,
-// std::terminate and exit. Plain globals: a signal handler can reach them,
-// and they outlive every object.
-struct Guard {
-  int fd = -1;
-  termios saved{};
-  std::atomic<bool> taken{false};
-  // What a restore writes: keypad off, attributes reset, cursor mark shown,
-  // cursor at the program's cursor. Two buffers, so that a signal always
-  // finds a whole one.
-  char bytes[2][256]{};
-  std::size_t length[2]{};
-  std::atomic<int> current{0};
-  int wakeFd = -1;
-  std::atomic<bool> interrupt{false}, terminate{false}, hangup{false}, resize{false}, stop{false},
-      resume{false};
-};
-Guard guard;
 std::atomic<bool> platformOpen{false};
-
-void writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // the terminal is gone or broken: nothing more to do
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
-// Async-signal-safe: write, tcsetattr.
-void restoreTerminal(bool fromSignal) {
-  if (!guard.taken.exchange(false)) return;
-  const int saved = errno;
-  if (fromSignal) {
-    // CAN ends any sequence cut off by the signal, so ours is read whole.
-    writeAll(guard.fd, "\x18", 1);
-  }
-  const int i = guard.current.load();
-  writeAll(guard.fd, guard.bytes[i], guard.length[i]);
-  ::tcsetattr(guard.fd, fromSignal ? TCSANOW : TCSADRAIN, &guard.saved);
-  errno = saved;
-}
-
-void wake() {
-  if (guard.wakeFd >= 0) {
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t n = ::write(guard.wakeFd, &byte, 1);
-  }
-}
-
-void onSignal(int signal) {
-  const int saved = errno;
-  switch (signal) {
-    case SIGINT: guard.interrupt = true; break;
-    case SIGTERM: guard.terminate = true; break;
-    case SIGHUP: guard.hangup = true; break;
-    case SIGWINCH: guard.resize = true; break;
-    case SIGTSTP: guard.stop = true; break;
-    case SIGCONT: guard.resume = true; break;
-    default: break;
-  }
-  wake();
-  errno = saved;
-}
-
-void onCrash(int signal) {
-  restoreTerminal(true);
-  // The handler was reset to the default on entry (SA_RESETHAND).
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-}
-
-std::terminate_handler previousTerminate = nullptr;
-
-void onTerminate() {
-  restoreTerminal(true);
-  if (previousTerminate != nullptr) previousTerminate();
-  std::abort();
-}
-
-void onExit() { restoreTerminal(true); }
-
-constexpr int EVENT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
-constexpr std::size_t SIGNAL_COUNT = std::size(EVENT_SIGNALS) + std::size(CRASH_SIGNALS);
-struct sigaction previousActions[SIGNAL_COUNT];
-stack_t previousStack{};
-// A crash from a stack overflow needs a stack of its own.
-alignas(16) char alternateStack[64 * 1024];
-
-void installHandlers() {
-  stack_t stack{};
-  stack.ss_sp = alternateStack;
-  stack.ss_size = sizeof alternateStack;
-  sigaltstack(&stack, &previousStack);
-
-  std::size_t i = 0;
-  for (int signal : EVENT_SIGNALS) {
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, &previousActions[i++]);
-  }
-  for (int signal : CRASH_SIGNALS) {
-    struct sigaction action {};
-    action.sa_handler = onCrash;
-    sigemptyset(&action.sa_mask);
-    // SA_RESETHAND is the sign bit of the int field.
-    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
-    sigaction(signal, &action, &previousActions[i++]);
-  }
-  previousTerminate = std::set_terminate(onTerminate);
-  static bool exitRegistered = false;
-  if (!exitRegistered) {
-    std::atexit(onExit);
-    exitRegistered = true;
-  }
-}
-
-void removeHandlers() {
-  std::size_t i = 0;
-  for (int signal : EVENT_SIGNALS) sigaction(signal, &previousActions[i++], nullptr);
-  for (int signal : CRASH_SIGNALS) sigaction(signal, &previousActions[i++], nullptr);
-  std::set_terminate(previousTerminate);
-  sigaltstack(&previousStack, nullptr);
-}
 
 bool sameFrame(const Frame& a, const Frame& b) {
   return a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn && a.mark == b.mark &&
@@ -232,11 +100,7 @@ std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string
   p->updateSize();
 
   // Saved once, before anything changes.
-  guard.fd = p->outFd_;
-  guard.saved = p->saved_;
-  guard.wakeFd = p->wakeWrite_;
-  guard.interrupt = guard.terminate = guard.hangup = guard.resize = guard.stop = guard.resume = false;
-  installHandlers();
+  installRestoreGuard(p->outFd_, p->saved_, p->wakeWrite_);
   p->take();
   return p;
 }
@@ -244,9 +108,7 @@ std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string
 TerminalPlatform::~TerminalPlatform() {
   if (renderer_) {
     giveBack();
-    removeHandlers();
-    guard.wakeFd = -1;
-    guard.fd = -1;
+    removeRestoreGuard();
   }
   unloadTerminalDescription();
   for (int fd : {inFd_, outFd_, wakeRead_, wakeWrite_}) {
@@ -262,12 +124,7 @@ std::string TerminalPlatform::giveBackBytes() const {
 }
 
 void TerminalPlatform::updateRestoreBytes() {
-  const std::string bytes = giveBackBytes();
-  const int next = 1 - guard.current.load();
-  const std::size_t n = std::min(bytes.size(), sizeof guard.bytes[next]);
-  std::memcpy(guard.bytes[next], bytes.data(), n);
-  guard.length[next] = n;
-  guard.current.store(next);
+  setRestoreBytes(giveBackBytes());
 }
 
 void TerminalPlatform::take() {
@@ -283,7 +140,7 @@ void TerminalPlatform::take() {
   raw.c_cc[VTIME] = 0;
   updateRestoreBytes();
   ::tcsetattr(outFd_, TCSADRAIN, &raw);
-  guard.taken = true;
+  armRestore();
   taken_ = true;
   send(strings_.keypadOn);
 }
@@ -304,14 +161,7 @@ void TerminalPlatform::retake() {
 
 void TerminalPlatform::suspend() {
   giveBack();
-  struct sigaction ours {};
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(SIGTSTP, &byDefault, &ours);
-  raise(SIGTSTP);  // stops here until SIGCONT
-  sigaction(SIGTSTP, &ours, nullptr);
-  guard.resume = false;
+  stopProcess();
   retake();
 }
 
@@ -359,13 +209,13 @@ void TerminalPlatform::terminalGone() {
 }
 
 void TerminalPlatform::handleSignals() {
-  if (guard.interrupt.exchange(false)) input_->push(InputEvent::of(InputEvent::Kind::breakKey));
-  if (guard.terminate.exchange(false)) input_->queueEnd(SIGTERM);
-  if (guard.hangup.exchange(false)) input_->queueEnd(SIGHUP);
-  if (guard.stop.exchange(false) && taken_) suspend();
+  if (takeCaught(CaughtSignal::interrupt)) input_->push(InputEvent::of(InputEvent::Kind::breakKey));
+  if (takeCaught(CaughtSignal::terminate)) input_->queueEnd(SIGTERM);
+  if (takeCaught(CaughtSignal::hangup)) input_->queueEnd(SIGHUP);
+  if (takeCaught(CaughtSignal::stop) && taken_) suspend();
   // Stopped by something we could not catch: take the terminal again.
-  if (guard.resume.exchange(false) && taken_) retake();
-  if (guard.resize.exchange(false)) {
+  if (takeCaught(CaughtSignal::resume) && taken_) retake();
+  if (takeCaught(CaughtSignal::resize)) {
     updateSize();
     redraw();
   }

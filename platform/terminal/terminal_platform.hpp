@@ -12,8 +12,9 @@
 // One TerminalPlatform at a time: it owns the process's terminal signals.
 // SIGINT is the break key, SIGTERM and SIGHUP end signals; SIGWINCH redraws;
 // SIGTSTP gives the terminal back before stopping and SIGCONT retakes it. A
-// crash signal, std::terminate or exit gives the terminal back too. After
-// every end the terminal's modes are exactly those found at the start.
+// crash signal, std::terminate or exit gives the terminal back too, through
+// the restore guard (restore_guard.hpp). After every end the terminal's
+// modes are exactly those found at the start.
 #include <memory>
 #include <string>
 
