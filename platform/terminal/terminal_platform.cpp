@@ -49,11 +49,11 @@ bool sameTerminal(int streamFd, const struct stat& terminal, bool controlling) {
 
 }  // namespace
 
-std::unique_ptr<TerminalPlatform> openTerminal(std::string& whyNot) {
-  return openTerminalAt("/dev/tty", whyNot);
+std::unique_ptr<TerminalPlatform> openTerminal(TooSmallText tooSmall, std::string& whyNot) {
+  return openTerminalAt("/dev/tty", std::move(tooSmall), whyNot);
 }
 
-std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string& whyNot) {
+std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, TooSmallText tooSmall, std::string& whyNot) {
   if (platformOpen.exchange(true)) {
     whyNot = "the terminal is already in use by this program";
     return nullptr;
@@ -96,6 +96,7 @@ std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string
   const LocaleCharset charset = localeCharset();
   p->input_ = std::make_unique<InputQueue>(KeyDecoder(readKeyStrings(), charset));
   p->renderer_ = std::make_unique<Renderer>(p->strings_, charset, true);
+  p->tooSmallText_ = std::move(tooSmall);
   p->escapeDelay_ = escapeDelayFromEnvironment();
   p->updateSize();
 
@@ -189,7 +190,7 @@ void TerminalPlatform::updateSize() {
 void TerminalPlatform::redraw() {
   if (!taken_) return;
   if (tooSmall()) {
-    send(renderer_->tooSmallNotice(rows_, columns_));
+    send(renderer_->tooSmallNotice(tooSmallText_(rows_, columns_), rows_, columns_));
     noticeShown_ = true;
     inSync_ = false;
   } else if (presented_ || noticeShown_) {

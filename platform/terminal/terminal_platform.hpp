@@ -15,6 +15,7 @@
 // crash signal, std::terminate or exit gives the terminal back too, through
 // the restore guard (restore_guard.hpp). After every end the terminal's
 // modes are exactly those found at the start.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,11 @@ namespace dorvanex {
 // How long an escape waits for the rest of its sequence, unless ESCDELAY
 // (milliseconds) says otherwise.
 inline constexpr int ESCAPE_DELAY_MS = 40;
+
+// The words shown in place of the screen while the terminal is smaller than
+// it, for a terminal of rows x columns: the program's own. Plain ASCII,
+// broken into lines at its blanks but never at a no-break space (U+00A0).
+using TooSmallText = std::function<std::string(int rows, int columns)>;
 
 class TerminalPlatform final : public Platform {
  public:
@@ -48,7 +54,8 @@ class TerminalPlatform final : public Platform {
   void giveBack() override;
 
  private:
-  friend std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string& whyNot);
+  friend std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, TooSmallText tooSmall,
+                                                          std::string& whyNot);
   TerminalPlatform() = default;
 
   void take();
@@ -75,6 +82,7 @@ class TerminalPlatform final : public Platform {
   TerminalStrings strings_;
   std::unique_ptr<InputQueue> input_;
   std::unique_ptr<Renderer> renderer_;
+  TooSmallText tooSmallText_;
   Instant escapeDelay_{};
   Instant escapeDeadline_{};
   Frame last_{};
@@ -92,11 +100,12 @@ class TerminalPlatform final : public Platform {
 };
 
 // Opens the controlling terminal and takes it: raw modes, keypad transmit.
+// While it is too small the program's tooSmall text shows in its place.
 // Null, with a one-line reason, when there is no terminal at all, it
 // cannot be used (an unknown TERM, no cursor addressing), or a terminal
 // platform is already open.
-std::unique_ptr<TerminalPlatform> openTerminal(std::string& whyNot);
+std::unique_ptr<TerminalPlatform> openTerminal(TooSmallText tooSmall, std::string& whyNot);
 // The same on a given terminal device; tests use a pseudo-terminal.
-std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string& whyNot);
+std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, TooSmallText tooSmall, std::string& whyNot);
 
 }  // namespace dorvanex

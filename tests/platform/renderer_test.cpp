@@ -21,6 +21,11 @@
 namespace dorvanex {
 namespace {
 
+// A notice's words as a program gives them, for a terminal of 40 x 20.
+// Broken at every blank, both sizes would be cut in two on its lines.
+const std::string SMALL_TEXT =
+    "Too small: at least a terminal of 80\u00a0x\u00a025 characters is needed, this one is 40\u00a0x\u00a020.";
+
 using testing::expectShows;
 using testing::playScreen;
 using testing::put;
@@ -376,7 +381,7 @@ TEST(Renderer, AlternateSetIsOffAtEveryEnd) {
          return r.render(frame, 25, 80);
        }},
       {"the give-back", true, [](Renderer& r, Frame& frame) { return r.giveBack(frame); }},
-      {"the notice", true, [](Renderer& r, Frame&) { return r.tooSmallNotice(20, 40); }},
+      {"the notice", true, [](Renderer& r, Frame&) { return r.tooSmallNotice(SMALL_TEXT, 20, 40); }},
   };
   for (const TerminalStrings& strings : {xtermTerminalStrings(), shiftingStrings()}) {
     for (const End& end : ends) {
@@ -465,7 +470,7 @@ TEST(Renderer, SmallTerminalGetsANoticeThenTheWholeScreen) {
   big.run(renderer.render(frame, 25, 80));
 
   VtermScreen small(20, 40);
-  small.run(renderer.tooSmallNotice(20, 40));
+  small.run(renderer.tooSmallNotice(SMALL_TEXT, 20, 40));
   ASSERT_TRUE(small.errors().empty());
   EXPECT_EQ(small.scrolls(), 0);
   std::u32string all;

@@ -38,6 +38,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The words the program gives for a terminal too small, with the size
+// found; the platform shows them as they are, no-break spaces as blanks.
+std::string smallText(int rows, int columns) {
+  return "wanted 80\u00a0x\u00a025, found " + std::to_string(columns) + "\u00a0x\u00a0" + std::to_string(rows);
+}
+
 class PseudoTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,7 +62,7 @@ class PseudoTerminal : public ::testing::Test {
 
   void open() {
     std::string whyNot;
-    platform_ = openTerminalAt(pty_->path().c_str(), whyNot);
+    platform_ = openTerminalAt(pty_->path().c_str(), smallText, whyNot);
     ASSERT_NE(platform_, nullptr) << whyNot;
   }
   void resize(int rows, int columns) { pty_->resize(rows, columns); }
@@ -192,7 +198,7 @@ TEST_F(PseudoTerminal, StreamsThatAreNotThisTerminal) {
 TEST_F(PseudoTerminal, OnlyOneAtATime) {
   open();
   std::string whyNot;
-  EXPECT_EQ(openTerminalAt(pty_->path().c_str(), whyNot), nullptr);
+  EXPECT_EQ(openTerminalAt(pty_->path().c_str(), smallText, whyNot), nullptr);
   EXPECT_FALSE(whyNot.empty());
 }
 
@@ -382,8 +388,8 @@ TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
     // The resize comes from outside while the program holds in present.
     std::atomic<bool> noticed{false};
     std::thread outside([&] {
-      const std::string seen = pty_->readUntil("80 x 25", 5s);
-      noticed = seen.find("70 x 20") != std::string::npos;
+      const std::string shown = "wanted 80 x 25, found 70 x 20";
+      noticed = pty_->readUntil(shown, 5s).find(shown) != std::string::npos;
       resize(25, 80);
       kill(getpid(), SIGWINCH);
     });
