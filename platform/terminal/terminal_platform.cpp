@@ -53,7 +53,8 @@ std::unique_ptr<TerminalPlatform> openTerminal(TooSmallText tooSmall, std::strin
   return openTerminalAt("/dev/tty", std::move(tooSmall), whyNot);
 }
 
-std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, TooSmallText tooSmall, std::string& whyNot) {
+std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, TooSmallText tooSmall,
+                                                 std::string& whyNot) {
   if (platformOpen.exchange(true)) {
     whyNot = "the terminal is already in use by this program";
     return nullptr;
@@ -124,9 +125,7 @@ std::string TerminalPlatform::giveBackBytes() const {
   return strings_.keypadOff + renderer_->giveBack(last_);
 }
 
-void TerminalPlatform::updateRestoreBytes() {
-  setRestoreBytes(giveBackBytes());
-}
+void TerminalPlatform::updateRestoreBytes() { setRestoreBytes(giveBackBytes()); }
 
 void TerminalPlatform::take() {
   termios raw = saved_;

@@ -106,6 +106,7 @@ class TerminalPlatform final : public Platform {
 // platform is already open.
 std::unique_ptr<TerminalPlatform> openTerminal(TooSmallText tooSmall, std::string& whyNot);
 // The same on a given terminal device; tests use a pseudo-terminal.
-std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, TooSmallText tooSmall, std::string& whyNot);
+std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, TooSmallText tooSmall,
+                                                 std::string& whyNot);
 
 }  // namespace dorvanex

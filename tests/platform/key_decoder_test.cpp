@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset/charset.hpp"
 #include "platform/codec/glyph_table.hpp"
 #include "platform/pc_keys.hpp"
-#include "platform/charset/charset.hpp"
 #include "tests/platform/key_cases.hpp"
 
 namespace dorvanex::testing {

@@ -24,7 +24,8 @@ namespace {
 // A notice's words as a program gives them, for a terminal of 40 x 20.
 // Broken at every blank, both sizes would be cut in two on its lines.
 const std::string SMALL_TEXT =
-    "Too small: at least a terminal of 80\u00a0x\u00a025 characters is needed, this one is 40\u00a0x\u00a020.";
+    "Too small: at least a terminal of 80\u00a0x\u00a025 characters is needed, this one is "
+    "40\u00a0x\u00a020.";
 
 using testing::expectShows;
 using testing::playScreen;

@@ -41,7 +41,8 @@ using namespace std::chrono_literals;
 // The words the program gives for a terminal too small, with the size
 // found; the platform shows them as they are, no-break spaces as blanks.
 std::string smallText(int rows, int columns) {
-  return "wanted 80\u00a0x\u00a025, found " + std::to_string(columns) + "\u00a0x\u00a0" + std::to_string(rows);
+  return "wanted 80\u00a0x\u00a025, found " + std::to_string(columns) + "\u00a0x\u00a0" +
+         std::to_string(rows);
 }
 
 class PseudoTerminal : public ::testing::Test {

@@ -41,7 +41,9 @@ class Recorder final : public ForwardingFileSystem {
   }
   FsResult size(int) override { return seen("size"); }
   FsResult truncate(int, std::uint64_t) override { return seen("truncate"); }
-  FsResult listDirectory(const std::string&, std::vector<std::string>&) override { return seen("listDirectory"); }
+  FsResult listDirectory(const std::string&, std::vector<std::string>&) override {
+    return seen("listDirectory");
+  }
   FsResult mode(int) override { return seen("mode"); }
   FsResult modeOf(const std::string&) override { return seen("modeOf"); }
   FsResult rename(const std::string&, const std::string&) override { return seen("rename"); }
