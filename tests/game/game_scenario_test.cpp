@@ -11,7 +11,7 @@
 #include "game/game.hpp"
 #include "tests/game/scenario.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // A maze with a corridor along row 2 and the chaser far away in the corner.
@@ -247,4 +247,4 @@ TEST(GameScenario, ASecondGameDrawsOnWhereTheFirstLeftTheGenerator) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -31,7 +31,7 @@
 #include "tests/kit/unprivileged.hpp"
 #include "tests/support/pattern_bytes.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -409,4 +409,4 @@ TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

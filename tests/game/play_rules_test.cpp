@@ -5,7 +5,7 @@
 #include "platform/pc_keys.hpp"
 #include "tests/game/play_run.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // A maze from its rows. dotCount 1 on a maze without dots keeps the game
@@ -286,4 +286,4 @@ TEST(PlayRules, ThePlayerWalksTheBareScreenUntilColumnEightyOneFails) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

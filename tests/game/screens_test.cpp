@@ -8,7 +8,7 @@
 #include "platform/pc_keys.hpp"
 #include "tests/game/scenario.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 MapSpec sampleSpec() {
@@ -177,4 +177,4 @@ TEST(Screens, AnEndSignalClosesAndGivesBackWithoutAskingForAKey) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

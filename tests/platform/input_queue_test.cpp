@@ -12,7 +12,7 @@
 #include "platform/pc_keys.hpp"
 #include "tests/platform/key_cases.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // One thing that happens to the queue.
@@ -100,4 +100,4 @@ TEST(InputQueue, ReadsWithTheDecoderItWasGiven) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

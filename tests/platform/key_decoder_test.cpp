@@ -11,7 +11,7 @@
 #include "platform/pc_keys.hpp"
 #include "tests/platform/key_cases.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // A case's steps complete every key it starts, so that its bytes mean the
@@ -186,4 +186,4 @@ TEST(KeyDecoder, ArbitraryBytesAreAllAccountedFor) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -59,7 +59,7 @@ class Recorder final : public ForwardingFileSystem {
 };
 
 struct Rig {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   PosixFileSystem posix{folder.fd()};
   Recorder below{posix};
   FaultyFileSystem faulty{below};

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 MapRecord buildMap(const MapSpec& spec) {
   MapRecord record;
@@ -54,4 +54,4 @@ MapSpec openMaze(int playerRow, int playerCol, int chaserRow, int chaserCol) {
   return spec;
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -10,7 +10,7 @@
 
 #include "map_format/map_record.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 struct MapSpec {
   std::array<std::string, MAZE_ROWS> rows;
@@ -32,4 +32,4 @@ std::vector<std::uint8_t> mapFileBytes(const MapSpec& spec);
 // A closed 10 x 30 maze with every inner cell a dot but the two start cells.
 MapSpec openMaze(int playerRow, int playerCol, int chaserRow, int chaserCol);
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

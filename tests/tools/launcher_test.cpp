@@ -14,15 +14,15 @@
 namespace dorvanex::launcher {
 namespace {
 
-using testing::TempFolder;
+using test::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes mapBytes(const std::string& name, std::int16_t highScore = 0, const std::string& initials = "") {
-  testing::MapSpec maze = testing::openMaze(2, 2, 9, 29);
+  test::MapSpec maze = test::openMaze(2, 2, 9, 29);
   maze.name = name;
   maze.highScore = highScore;
   maze.initials = initials;
-  return testing::mapFileBytes(maze);
+  return test::mapFileBytes(maze);
 }
 
 // An installation in a temporary folder: the launcher in prefix/bin, two

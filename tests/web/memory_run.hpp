@@ -14,7 +14,7 @@
 #include "platform/web/web_codec.hpp"
 #include "storage/file_system.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 struct MemoryRun {
   Frame frame;  // at the wait after the last piece, or at the end
@@ -45,4 +45,4 @@ inline MemoryRun runOnMemory(int folder, const std::vector<std::string>& pieces)
   return run;
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test
