@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<dorvanex::TerminalPlatform> terminal;
   try {
     std::string whyNot;
-    terminal = dorvanex::openTerminal(whyNot);
+    terminal = dorvanex::openTerminal(dorvanex::tooSmallText, whyNot);
     if (!terminal) {
       std::fprintf(stderr, "dorvanex: %s\n", whyNot.c_str());
       return 1;

@@ -5,7 +5,7 @@
 
 namespace dorvanex::bench {
 
-class SampleGame : public testing::GameSteps {
+class SampleGame : public test::GameSteps {
  public:
   SampleGame() : GameSteps(std::filesystem::path(SAMPLE_MAP)) {
     placePieces(session.mapRecord.playerStartRow, session.mapRecord.playerStartCol,

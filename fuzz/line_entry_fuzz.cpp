@@ -25,7 +25,7 @@
 namespace dorvanex::fuzz {
 namespace {
 
-using testing::rowBytes;
+using test::rowBytes;
 
 // --- the conversion rules ---------------------------------------------------
 

@@ -27,7 +27,7 @@
 namespace dorvanex::fuzz {
 namespace {
 
-using testing::rowBytes;
+using test::rowBytes;
 
 // Bounds on one run: waits in all, and waits in a row with no input left.
 // Past them the harness presses the break key at every wait.
@@ -75,7 +75,7 @@ void checkMapFile(const std::vector<std::uint8_t>& before, const std::vector<std
 void runOnce(const std::uint8_t* data, std::size_t size) {
   // The fuzzer ends without running destructors: the folder is named for
   // this process, and those of processes that are gone are cleared.
-  static const testing::TempFolder folder("dorvanex-fuzz", testing::TempFolder::Naming::byProcess);
+  static const test::TempFolder folder("dorvanex-fuzz", test::TempFolder::Naming::byProcess);
   const ProgramInput input = decodeProgramInput({data, size}, TICK_PAUSE);
   const bool utf8 = (input.flags & NOT_UTF8) == 0;
   const bool outputIsConsole = (input.flags & OUTPUT_REDIRECTED) == 0;
@@ -92,7 +92,7 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
   platform.setStreams(inputIsConsole, outputIsConsole);
   for (const TimedEvent& key : input.script) platform.pressAt(key.when, key.event);
 
-  testing::TerminalMirror terminal(utf8);
+  test::TerminalMirror terminal(utf8);
   int waits = 0;
   int idle = 0;
   bool stopping = false;

@@ -27,9 +27,9 @@ int replayFile(const std::filesystem::path& path) {
     return 1;
   }
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  dorvanex::testing::startTimeBound(INPUT_SECONDS, path.string());
+  dorvanex::test::startTimeBound(INPUT_SECONDS, path.string());
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  dorvanex::testing::stopTimeBound();
+  dorvanex::test::stopTimeBound();
   return 0;
 }
 

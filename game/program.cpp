@@ -40,4 +40,10 @@ void Game::startUp() {
   loadMap(session_, files_, ends_);
 }
 
+std::string tooSmallText(int rows, int columns) {
+  return "DORVANEX needs a terminal of at least 80\u00a0x\u00a025 characters. This one is " +
+         std::to_string(columns) + "\u00a0x\u00a0" + std::to_string(rows) +
+         ": please make it larger, and the game goes on.";
+}
+
 }  // namespace dorvanex

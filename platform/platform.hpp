@@ -1,7 +1,8 @@
 #pragma once
 // The one interface between the program and its terminal, clock and standard
-// streams. Two implementations: the real terminal (platform/terminal/) and an
-// in-memory one for tests (memory_platform.hpp). Handed in, never global.
+// streams. Implemented on a real terminal (platform/terminal/), on the page's
+// terminal in a browser (platform/web/), and in memory for tests
+// (memory_platform.hpp). Handed in, never global.
 //
 // The program tells the platform the whole screen lazily, before it waits;
 // the platform sends on only what changed. Input arrives as decoded events.

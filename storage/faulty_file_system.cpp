@@ -20,92 +20,90 @@ const FaultyFileSystem::Fault* FaultyFileSystem::next(Call call) {
   return nullptr;
 }
 
+std::optional<FsResult> FaultyFileSystem::failure(Call call) {
+  const Fault* fault = next(call);
+  if (fault && fault->error) return FsResult::failed(fault->error);
+  return std::nullopt;
+}
+
 FsResult FaultyFileSystem::open(const std::string& path, int flags, mode_t mode) {
-  const Fault* fault = next(Call::open);
-  const FsResult result =
-      fault && fault->error ? FsResult::failed(fault->error) : target_.open(path, flags, mode);
+  const std::optional<FsResult> failed = failure(Call::open);
+  const FsResult result = failed ? *failed : ForwardingFileSystem::open(path, flags, mode);
   opens_.push_back({path, flags, result.error});
   return result;
 }
 
 FsResult FaultyFileSystem::close(int handle) {
-  const Fault* fault = next(Call::close);
-  const FsResult result = target_.close(handle);
-  return fault && fault->error ? FsResult::failed(fault->error) : result;
-}
-
-FsResult FaultyFileSystem::seek(int handle, std::uint64_t offset) {
-  const Fault* fault = next(Call::seek);
-  if (fault && fault->error) return FsResult::failed(fault->error);
-  return target_.seek(handle, offset);
+  // Forwarded even when it fails: the descriptor is gone either way.
+  const std::optional<FsResult> failed = failure(Call::close);
+  const FsResult result = ForwardingFileSystem::close(handle);
+  return failed ? *failed : result;
 }
 
 FsResult FaultyFileSystem::read(int handle, std::span<std::uint8_t> into) {
   const Fault* fault = next(Call::read);
   if (fault && fault->error) return FsResult::failed(fault->error);
   if (fault) into = into.first(std::min(into.size(), fault->bytes));
-  return target_.read(handle, into);
+  return ForwardingFileSystem::read(handle, into);
 }
 
 FsResult FaultyFileSystem::write(int handle, std::span<const std::uint8_t> from) {
   const Fault* fault = next(Call::write);
   if (fault && fault->error) return FsResult::failed(fault->error);
   if (fault) from = from.first(std::min(from.size(), fault->bytes));
-  return target_.write(handle, from);
+  return ForwardingFileSystem::write(handle, from);
+}
+
+// The other calls fail as they are told, or are forwarded as they are.
+
+FsResult FaultyFileSystem::seek(int handle, std::uint64_t offset) {
+  if (const std::optional<FsResult> failed = failure(Call::seek)) return *failed;
+  return ForwardingFileSystem::seek(handle, offset);
 }
 
 FsResult FaultyFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
-  const Fault* fault = next(Call::listDirectory);
-  if (fault && fault->error) return FsResult::failed(fault->error);
-  return target_.listDirectory(path, names);
+  if (const std::optional<FsResult> failed = failure(Call::listDirectory)) return *failed;
+  return ForwardingFileSystem::listDirectory(path, names);
 }
 
 FsResult FaultyFileSystem::size(int handle) {
-  const Fault* fault = next(Call::size);
-  if (fault && fault->error) return FsResult::failed(fault->error);
-  return target_.size(handle);
+  if (const std::optional<FsResult> failed = failure(Call::size)) return *failed;
+  return ForwardingFileSystem::size(handle);
 }
 
 FsResult FaultyFileSystem::truncate(int handle, std::uint64_t length) {
-  const Fault* fault = next(Call::truncate);
-  if (fault && fault->error) return FsResult::failed(fault->error);
-  return target_.truncate(handle, length);
+  if (const std::optional<FsResult> failed = failure(Call::truncate)) return *failed;
+  return ForwardingFileSystem::truncate(handle, length);
 }
 
 FsResult FaultyFileSystem::mode(int handle) {
-  const Fault* fault = next(Call::mode);
-  if (fault && fault->error) return FsResult::failed(fault->error);
-  return target_.mode(handle);
+  if (const std::optional<FsResult> failed = failure(Call::mode)) return *failed;
+  return ForwardingFileSystem::mode(handle);
 }
 
 FsResult FaultyFileSystem::modeOf(const std::string& path) {
-  const Fault* fault = next(Call::modeOf);
-  if (fault && fault->error) return FsResult::failed(fault->error);
-  return target_.modeOf(path);
+  if (const std::optional<FsResult> failed = failure(Call::modeOf)) return *failed;
+  return ForwardingFileSystem::modeOf(path);
 }
 
 FsResult FaultyFileSystem::rename(const std::string& from, const std::string& to) {
-  const Fault* fault = next(Call::rename);
-  if (fault && fault->error) return FsResult::failed(fault->error);
-  return target_.rename(from, to);
+  if (const std::optional<FsResult> failed = failure(Call::rename)) return *failed;
+  return ForwardingFileSystem::rename(from, to);
 }
 
 FsResult FaultyFileSystem::remove(const std::string& path) {
-  const Fault* fault = next(Call::remove);
-  if (fault && fault->error) return FsResult::failed(fault->error);
-  return target_.remove(path);
+  if (const std::optional<FsResult> failed = failure(Call::remove)) return *failed;
+  return ForwardingFileSystem::remove(path);
 }
 
 FsResult FaultyFileSystem::link(const std::string& from, const std::string& to) {
-  const Fault* fault = next(Call::link);
-  if (fault && fault->error) return FsResult::failed(fault->error);
-  return target_.link(from, to);
+  if (const std::optional<FsResult> failed = failure(Call::link)) return *failed;
+  return ForwardingFileSystem::link(from, to);
 }
 
 FsResult FaultyFileSystem::sync(int handle) {
-  const Fault* fault = next(Call::sync);
-  if (fault && fault->error) return FsResult::failed(fault->error);
-  return target_.sync(handle);
+  if (const std::optional<FsResult> failed = failure(Call::sync)) return *failed;
+  return ForwardingFileSystem::sync(handle);
 }
 
 }  // namespace dorvanex

@@ -1,19 +1,20 @@
 #pragma once
 // A FileSystem that forwards every call to another one and makes chosen
 // calls fail, so tests can reach each failure path of the record files and
-// the map tool.
+// the map tool. For tests only (target dorvanex_storage_faults).
 // Calls of each kind are counted from 1 since construction; a fault names
 // a kind and a count. It also keeps a log of the opens, for tests that look
 // at which tries were made.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "storage/file_system.hpp"
+#include "storage/forwarding_file_system.hpp"
 
 namespace dorvanex {
 
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public ForwardingFileSystem {
  public:
   enum class Call {
     open,
@@ -39,7 +40,7 @@ class FaultyFileSystem final : public FileSystem {
     int error;  // what the call answered: 0, or the errno given back
   };
 
-  explicit FaultyFileSystem(FileSystem& target) : target_(target) {}
+  explicit FaultyFileSystem(FileSystem& target) : ForwardingFileSystem(target) {}
 
   // The nth call of this kind fails with error. A failing close is still
   // forwarded (the descriptor is gone either way, as on Linux); any other
@@ -51,7 +52,6 @@ class FaultyFileSystem final : public FileSystem {
   int calls(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
   const std::vector<OpenCall>& opens() const { return opens_; }
 
-  bool acceptsName(std::string_view name) const override { return target_.acceptsName(name); }
   FsResult open(const std::string& path, int flags, mode_t mode) override;
   FsResult close(int handle) override;
   FsResult seek(int handle, std::uint64_t offset) override;
@@ -77,8 +77,9 @@ class FaultyFileSystem final : public FileSystem {
 
   // Counts this call and gives back its fault, or nullptr.
   const Fault* next(Call call);
+  // Counts this call and gives back the failure it is to answer, if any.
+  std::optional<FsResult> failure(Call call);
 
-  FileSystem& target_;
   std::vector<Fault> faults_;
   int counts_[CALL_KINDS] = {};
   std::vector<OpenCall> opens_;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/locale_charset.hpp"
+#include "platform/charset/charset.hpp"
 #include "storage/file_system.hpp"
 #include "tools/launcher.hpp"
 

@@ -8,6 +8,9 @@
 namespace dorvanex {
 namespace {
 
+// U+00A0 in UTF-8: a blank that a notice's lines are never broken at.
+constexpr std::string_view NO_BREAK_SPACE = "\u00a0";
+
 // CGA colour numbers to ANSI ones.
 constexpr int ANSI_OF_CGA[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -247,18 +250,16 @@ std::string Renderer::render(const Frame& frame, int rows, int columns) {
   return out;
 }
 
-std::string Renderer::tooSmallNotice(int rows, int columns) {
+std::string Renderer::tooSmallNotice(std::string_view text, int rows, int columns) {
   std::string out = s_.exitAttributes + alternateOff();
   out += s_.clearScreen.empty() ? expandCapability(s_.cursorAddress, 0, 0) + s_.clearToEnd : s_.clearScreen;
   out += s_.hideCursor;
-  // Sizes are kept on one line: \x01 stands for their blanks until then.
-  const std::string text =
-      "DORVANEX needs a terminal of at least 80\x01x\x01"
-      "25 characters. This one is " +
-      std::to_string(columns) + "\x01x\x01" + std::to_string(rows) +
-      ": please make it larger, and the game goes on.";
+  // A no-break space is one cell: \x01 stands for it until the lines are made.
+  std::string kept(text);
+  for (std::size_t at = 0; (at = kept.find(NO_BREAK_SPACE, at)) != std::string::npos; ++at)
+    kept.replace(at, NO_BREAK_SPACE.size(), 1, '\x01');
   // One column spare, so no line ever waits to wrap.
-  std::vector<std::string> lines = wrapped(text, std::max(columns - 1, 1));
+  std::vector<std::string> lines = wrapped(kept, std::max(columns - 1, 1));
   for (std::string& line : lines) std::replace(line.begin(), line.end(), '\x01', ' ');
   int row = 0;
   for (const std::string& line : lines) {

@@ -11,6 +11,7 @@
 // on only while a run of its cells is written: it is off again before any
 // other byte, and at the end of everything the renderer gives out.
 #include <string>
+#include <string_view>
 
 #include "platform/codec/glyph_table.hpp"
 #include "platform/codec/terminal_strings.hpp"
@@ -31,9 +32,11 @@ class Renderer {
   // The terminal's contents are unknown (resized, continued, taken back):
   // the next render clears and draws everything.
   void invalidate();
-  // A notice for a terminal smaller than 80 x 25, in its place. The next
-  // render draws everything.
-  std::string tooSmallNotice(int rows, int columns);
+  // A notice in place of the screen on a terminal of rows x columns,
+  // smaller than 80 x 25: the caller's text (plain ASCII) in lines broken at
+  // its blanks, never at a no-break space (U+00A0), which shows as a blank.
+  // The next render draws everything.
+  std::string tooSmallNotice(std::string_view text, int rows, int columns);
 
   // Attributes reset, the alternate set off, cursor mark visible, and the
   // terminal's cursor at the program's cursor (column 81 shows at 80), or

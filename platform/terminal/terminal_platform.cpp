@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,145 +13,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/terminal/locale_charset.hpp"
+#include "platform/charset/charset.hpp"
+#include "platform/terminal/restore_guard.hpp"
 #include "platform/terminal/terminfo.hpp"
 
 namespace dorvanex {
 namespace {
 
-// The one restore path, shared by giveBack, SIGTSTP, crash signals,
-// std::terminate and exit. Plain globals: a signal handler can reach them,
-// and they outlive every object.
-struct Guard {
-  int fd = -1;
-  termios saved{};
-  std::atomic<bool> taken{false};
-  // What a restore writes: keypad off, attributes reset, cursor mark shown,
-  // cursor at the program's cursor. Two buffers, so that a signal always
-  // finds a whole one.
-  char bytes[2][256]{};
-  std::size_t length[2]{};
-  std::atomic<int> current{0};
-  int wakeFd = -1;
-  std::atomic<bool> interrupt{false}, terminate{false}, hangup{false}, resize{false}, stop{false},
-      resume{false};
-};
-Guard guard;
 std::atomic<bool> platformOpen{false};
-
-void writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // the terminal is gone or broken: nothing more to do
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
-// Async-signal-safe: write, tcsetattr.
-void restoreTerminal(bool fromSignal) {
-  if (!guard.taken.exchange(false)) return;
-  const int saved = errno;
-  if (fromSignal) {
-    // CAN ends any sequence cut off by the signal, so ours is read whole.
-    writeAll(guard.fd, "\x18", 1);
-  }
-  const int i = guard.current.load();
-  writeAll(guard.fd, guard.bytes[i], guard.length[i]);
-  ::tcsetattr(guard.fd, fromSignal ? TCSANOW : TCSADRAIN, &guard.saved);
-  errno = saved;
-}
-
-void wake() {
-  if (guard.wakeFd >= 0) {
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t n = ::write(guard.wakeFd, &byte, 1);
-  }
-}
-
-void onSignal(int signal) {
-  const int saved = errno;
-  switch (signal) {
-    case SIGINT: guard.interrupt = true; break;
-    case SIGTERM: guard.terminate = true; break;
-    case SIGHUP: guard.hangup = true; break;
-    case SIGWINCH: guard.resize = true; break;
-    case SIGTSTP: guard.stop = true; break;
-    case SIGCONT: guard.resume = true; break;
-    default: break;
-  }
-  wake();
-  errno = saved;
-}
-
-void onCrash(int signal) {
-  restoreTerminal(true);
-  // The handler was reset to the default on entry (SA_RESETHAND).
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-}
-
-std::terminate_handler previousTerminate = nullptr;
-
-void onTerminate() {
-  restoreTerminal(true);
-  if (previousTerminate != nullptr) previousTerminate();
-  std::abort();
-}
-
-void onExit() { restoreTerminal(true); }
-
-constexpr int EVENT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
-constexpr std::size_t SIGNAL_COUNT = std::size(EVENT_SIGNALS) + std::size(CRASH_SIGNALS);
-struct sigaction previousActions[SIGNAL_COUNT];
-stack_t previousStack{};
-// A crash from a stack overflow needs a stack of its own.
-alignas(16) char alternateStack[64 * 1024];
-
-void installHandlers() {
-  stack_t stack{};
-  stack.ss_sp = alternateStack;
-  stack.ss_size = sizeof alternateStack;
-  sigaltstack(&stack, &previousStack);
-
-  std::size_t i = 0;
-  for (int signal : EVENT_SIGNALS) {
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, &previousActions[i++]);
-  }
-  for (int signal : CRASH_SIGNALS) {
-    struct sigaction action {};
-    action.sa_handler = onCrash;
-    sigemptyset(&action.sa_mask);
-    // SA_RESETHAND is the sign bit of the int field.
-    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
-    sigaction(signal, &action, &previousActions[i++]);
-  }
-  previousTerminate = std::set_terminate(onTerminate);
-  static bool exitRegistered = false;
-  if (!exitRegistered) {
-    std::atexit(onExit);
-    exitRegistered = true;
-  }
-}
-
-void removeHandlers() {
-  std::size_t i = 0;
-  for (int signal : EVENT_SIGNALS) sigaction(signal, &previousActions[i++], nullptr);
-  for (int signal : CRASH_SIGNALS) sigaction(signal, &previousActions[i++], nullptr);
-  std::set_terminate(previousTerminate);
-  sigaltstack(&previousStack, nullptr);
-}
 
 bool sameFrame(const Frame& a, const Frame& b) {
   return a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn && a.mark == b.mark &&
@@ -181,11 +49,12 @@ bool sameTerminal(int streamFd, const struct stat& terminal, bool controlling) {
 
 }  // namespace
 
-std::unique_ptr<TerminalPlatform> openTerminal(std::string& whyNot) {
-  return openTerminalAt("/dev/tty", whyNot);
+std::unique_ptr<TerminalPlatform> openTerminal(TooSmallText tooSmall, std::string& whyNot) {
+  return openTerminalAt("/dev/tty", std::move(tooSmall), whyNot);
 }
 
-std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string& whyNot) {
+std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, TooSmallText tooSmall,
+                                                 std::string& whyNot) {
   if (platformOpen.exchange(true)) {
     whyNot = "the terminal is already in use by this program";
     return nullptr;
@@ -226,17 +95,14 @@ std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string
 
   // Keys are read in the set the screen is drawn in.
   const LocaleCharset charset = localeCharset();
-  p->decoder_ = std::make_unique<KeyDecoder>(readKeyStrings(), charset);
+  p->input_ = std::make_unique<InputQueue>(KeyDecoder(readKeyStrings(), charset));
   p->renderer_ = std::make_unique<Renderer>(p->strings_, charset, true);
+  p->tooSmallText_ = std::move(tooSmall);
   p->escapeDelay_ = escapeDelayFromEnvironment();
   p->updateSize();
 
   // Saved once, before anything changes.
-  guard.fd = p->outFd_;
-  guard.saved = p->saved_;
-  guard.wakeFd = p->wakeWrite_;
-  guard.interrupt = guard.terminate = guard.hangup = guard.resize = guard.stop = guard.resume = false;
-  installHandlers();
+  installRestoreGuard(p->outFd_, p->saved_, p->wakeWrite_);
   p->take();
   return p;
 }
@@ -244,9 +110,7 @@ std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string
 TerminalPlatform::~TerminalPlatform() {
   if (renderer_) {
     giveBack();
-    removeHandlers();
-    guard.wakeFd = -1;
-    guard.fd = -1;
+    removeRestoreGuard();
   }
   unloadTerminalDescription();
   for (int fd : {inFd_, outFd_, wakeRead_, wakeWrite_}) {
@@ -261,14 +125,7 @@ std::string TerminalPlatform::giveBackBytes() const {
   return strings_.keypadOff + renderer_->giveBack(last_);
 }
 
-void TerminalPlatform::updateRestoreBytes() {
-  const std::string bytes = giveBackBytes();
-  const int next = 1 - guard.current.load();
-  const std::size_t n = std::min(bytes.size(), sizeof guard.bytes[next]);
-  std::memcpy(guard.bytes[next], bytes.data(), n);
-  guard.length[next] = n;
-  guard.current.store(next);
-}
+void TerminalPlatform::updateRestoreBytes() { setRestoreBytes(giveBackBytes()); }
 
 void TerminalPlatform::take() {
   termios raw = saved_;
@@ -283,7 +140,7 @@ void TerminalPlatform::take() {
   raw.c_cc[VTIME] = 0;
   updateRestoreBytes();
   ::tcsetattr(outFd_, TCSADRAIN, &raw);
-  guard.taken = true;
+  armRestore();
   taken_ = true;
   send(strings_.keypadOn);
 }
@@ -304,14 +161,7 @@ void TerminalPlatform::retake() {
 
 void TerminalPlatform::suspend() {
   giveBack();
-  struct sigaction ours {};
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(SIGTSTP, &byDefault, &ours);
-  raise(SIGTSTP);  // stops here until SIGCONT
-  sigaction(SIGTSTP, &ours, nullptr);
-  guard.resume = false;
+  stopProcess();
   retake();
 }
 
@@ -339,7 +189,7 @@ void TerminalPlatform::updateSize() {
 void TerminalPlatform::redraw() {
   if (!taken_) return;
   if (tooSmall()) {
-    send(renderer_->tooSmallNotice(rows_, columns_));
+    send(renderer_->tooSmallNotice(tooSmallText_(rows_, columns_), rows_, columns_));
     noticeShown_ = true;
     inSync_ = false;
   } else if (presented_ || noticeShown_) {
@@ -351,42 +201,28 @@ void TerminalPlatform::redraw() {
   updateRestoreBytes();
 }
 
-void TerminalPlatform::queueEnd(int signal) {
-  if (endQueued_) return;
-  endQueued_ = true;
-  events_.push_back(InputEvent::of(InputEvent::Kind::endSignal, signal));
-}
-
 void TerminalPlatform::terminalGone() {
   ttyGone_ = true;
-  expireEscape();
-  if (decoder_->waiting()) {
-    decoded_.clear();
-    decoder_->timeOut(decoded_);
-    events_.insert(events_.end(), decoded_.begin(), decoded_.end());
-  }
-  queueEnd(SIGHUP);
+  // No more bytes will come: what is held is whole as it stands.
+  input_->timeOut();
+  input_->queueEnd(SIGHUP);
 }
 
 void TerminalPlatform::handleSignals() {
-  if (guard.interrupt.exchange(false)) events_.push_back(InputEvent::of(InputEvent::Kind::breakKey));
-  if (guard.terminate.exchange(false)) queueEnd(SIGTERM);
-  if (guard.hangup.exchange(false)) queueEnd(SIGHUP);
-  if (guard.stop.exchange(false) && taken_) suspend();
+  if (takeCaught(CaughtSignal::interrupt)) input_->push(InputEvent::of(InputEvent::Kind::breakKey));
+  if (takeCaught(CaughtSignal::terminate)) input_->queueEnd(SIGTERM);
+  if (takeCaught(CaughtSignal::hangup)) input_->queueEnd(SIGHUP);
+  if (takeCaught(CaughtSignal::stop) && taken_) suspend();
   // Stopped by something we could not catch: take the terminal again.
-  if (guard.resume.exchange(false) && taken_) retake();
-  if (guard.resize.exchange(false)) {
+  if (takeCaught(CaughtSignal::resume) && taken_) retake();
+  if (takeCaught(CaughtSignal::resize)) {
     updateSize();
     redraw();
   }
 }
 
 void TerminalPlatform::expireEscape() {
-  if (decoder_->waiting() && now() >= escapeDeadline_) {
-    decoded_.clear();
-    decoder_->timeOut(decoded_);
-    events_.insert(events_.end(), decoded_.begin(), decoded_.end());
-  }
+  if (input_->holding() && now() >= escapeDeadline_) input_->timeOut();
 }
 
 void TerminalPlatform::readAvailable() {
@@ -399,9 +235,7 @@ void TerminalPlatform::readAvailable() {
     if (n > 0) {
       // Bytes after the escape delay start afresh.
       expireEscape();
-      decoded_.clear();
-      decoder_->feed(std::string_view(buffer, static_cast<std::size_t>(n)), decoded_);
-      events_.insert(events_.end(), decoded_.begin(), decoded_.end());
+      input_->feed(std::string_view(buffer, static_cast<std::size_t>(n)));
       escapeDeadline_ = now() + escapeDelay_;
       if (static_cast<std::size_t>(n) < sizeof buffer) return;
       continue;
@@ -414,7 +248,7 @@ void TerminalPlatform::readAvailable() {
 }
 
 void TerminalPlatform::waitOnce(std::optional<Instant> deadline) {
-  if (decoder_->waiting() && (!deadline || escapeDeadline_ < *deadline)) deadline = escapeDeadline_;
+  if (input_->holding() && (!deadline || escapeDeadline_ < *deadline)) deadline = escapeDeadline_;
   int timeout = -1;
   if (deadline) {
     const Instant left = *deadline - now();
@@ -449,7 +283,7 @@ void TerminalPlatform::waitOnce(std::optional<Instant> deadline) {
 void TerminalPlatform::holdWhileTooSmall() {
   // Holds, as in a pause, until the terminal is large enough. Input is read
   // and kept; an end of the program is not held up.
-  while (taken_ && tooSmall() && !endQueued_) {
+  while (taken_ && tooSmall() && !input_->endQueued()) {
     if (!noticeShown_) redraw();
     waitOnce(std::nullopt);
   }
@@ -480,26 +314,23 @@ void TerminalPlatform::bell() {
 
 void TerminalPlatform::waitForInput(std::optional<Instant> deadline) {
   handleSignals();
-  if (taken_ && tooSmall() && !endQueued_) {
+  if (taken_ && tooSmall() && !input_->endQueued()) {
     holdWhileTooSmall();
     if (noticeShown_ && !tooSmall()) redraw();
     return;
   }
-  if (!events_.empty()) return;
+  if (!input_->empty()) return;
   waitOnce(deadline);
 }
 
 std::optional<InputEvent> TerminalPlatform::readEvent() {
   // No read here: the waits take input in, after poll has seen it. Signal
   // flags and the escape delay cost no system call.
-  if (events_.empty()) {
+  if (input_->empty()) {
     handleSignals();
     expireEscape();
   }
-  if (events_.empty()) return std::nullopt;
-  const InputEvent event = events_.front();
-  events_.pop_front();
-  return event;
+  return input_->readEvent();
 }
 
 void TerminalPlatform::writeStandardOutput(std::string_view bytes) {

@@ -12,16 +12,16 @@
 // One TerminalPlatform at a time: it owns the process's terminal signals.
 // SIGINT is the break key, SIGTERM and SIGHUP end signals; SIGWINCH redraws;
 // SIGTSTP gives the terminal back before stopping and SIGCONT retakes it. A
-// crash signal, std::terminate or exit gives the terminal back too. After
-// every end the terminal's modes are exactly those found at the start.
-#include <deque>
+// crash signal, std::terminate or exit gives the terminal back too, through
+// the restore guard (restore_guard.hpp). After every end the terminal's
+// modes are exactly those found at the start.
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <termios.h>
 
-#include "platform/codec/key_decoder.hpp"
+#include "platform/codec/input_queue.hpp"
 #include "platform/codec/renderer.hpp"
 #include "platform/codec/terminal_strings.hpp"
 #include "platform/platform.hpp"
@@ -31,6 +31,11 @@ namespace dorvanex {
 // How long an escape waits for the rest of its sequence, unless ESCDELAY
 // (milliseconds) says otherwise.
 inline constexpr int ESCAPE_DELAY_MS = 40;
+
+// The words shown in place of the screen while the terminal is smaller than
+// it, for a terminal of rows x columns: the program's own. Plain ASCII,
+// broken into lines at its blanks but never at a no-break space (U+00A0).
+using TooSmallText = std::function<std::string(int rows, int columns)>;
 
 class TerminalPlatform final : public Platform {
  public:
@@ -49,7 +54,8 @@ class TerminalPlatform final : public Platform {
   void giveBack() override;
 
  private:
-  friend std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string& whyNot);
+  friend std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, TooSmallText tooSmall,
+                                                          std::string& whyNot);
   TerminalPlatform() = default;
 
   void take();
@@ -58,7 +64,6 @@ class TerminalPlatform final : public Platform {
   void handleSignals();
   void readAvailable();
   void expireEscape();
-  void queueEnd(int signal);
   void terminalGone();
   void updateSize();
   bool tooSmall() const { return rows_ < SCREEN_ROWS || columns_ < SCREEN_COLUMNS; }
@@ -75,12 +80,11 @@ class TerminalPlatform final : public Platform {
   int wakeWrite_ = -1;
   termios saved_{};
   TerminalStrings strings_;
-  std::unique_ptr<KeyDecoder> decoder_;
+  std::unique_ptr<InputQueue> input_;
   std::unique_ptr<Renderer> renderer_;
+  TooSmallText tooSmallText_;
   Instant escapeDelay_{};
   Instant escapeDeadline_{};
-  std::deque<InputEvent> events_;
-  std::vector<InputEvent> decoded_;
   Frame last_{};
   bool presented_ = false;
   // The terminal shows last_ as it is: a present of the same frame sends
@@ -88,7 +92,6 @@ class TerminalPlatform final : public Platform {
   bool inSync_ = false;
   bool taken_ = false;
   bool ttyGone_ = false;
-  bool endQueued_ = false;
   bool noticeShown_ = false;
   bool inputIsConsole_ = false;
   bool outputIsConsole_ = false;
@@ -97,11 +100,13 @@ class TerminalPlatform final : public Platform {
 };
 
 // Opens the controlling terminal and takes it: raw modes, keypad transmit.
+// While it is too small the program's tooSmall text shows in its place.
 // Null, with a one-line reason, when there is no terminal at all, it
 // cannot be used (an unknown TERM, no cursor addressing), or a terminal
 // platform is already open.
-std::unique_ptr<TerminalPlatform> openTerminal(std::string& whyNot);
+std::unique_ptr<TerminalPlatform> openTerminal(TooSmallText tooSmall, std::string& whyNot);
 // The same on a given terminal device; tests use a pseudo-terminal.
-std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, std::string& whyNot);
+std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, TooSmallText tooSmall,
+                                                 std::string& whyNot);
 
 }  // namespace dorvanex

@@ -1,8 +1,9 @@
 #pragma once
 // The WebHost of the browser build: the page's object for this program,
-// Module.dorvanexPage (see web/dorvanex.js), reached through a few imported
-// JavaScript functions. Waits suspend the program with Asyncify and resume
-// it from the browser's event loop, so a waiting program costs nothing.
+// Module.dorvanexPage (made by the page's scripts in web/), reached through
+// a few imported JavaScript functions. Waits suspend the program with
+// Asyncify and resume it from the browser's event loop, so a waiting
+// program costs nothing.
 #include "platform/web/web_host.hpp"
 
 namespace dorvanex {

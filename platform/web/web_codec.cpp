@@ -10,9 +10,9 @@ TerminalStrings xtermJsStrings() {
   return s;
 }
 
-void decodePiece(KeyDecoder& decoder, std::string_view piece, std::vector<InputEvent>& out) {
-  decoder.feed(piece, out);
-  decoder.timeOut(out);
+void decodePiece(InputQueue& input, std::string_view piece) {
+  input.feed(piece);
+  input.timeOut();
 }
 
 }  // namespace dorvanex

@@ -4,9 +4,8 @@
 // xterm.js. Everything the web platform and its tests take from the codec
 // comes through this header.
 #include <string_view>
-#include <vector>
 
-#include "platform/codec/key_decoder.hpp"
+#include "platform/codec/input_queue.hpp"
 #include "platform/codec/renderer.hpp"
 #include "platform/codec/terminal_strings.hpp"
 #include "platform/pc_keys.hpp"
@@ -18,9 +17,9 @@ namespace dorvanex {
 // one shape only, whatever the visibility modes say.
 TerminalStrings xtermJsStrings();
 
-// Decodes one piece of the page's input: the bytes of one key press or of
+// Queues one piece of the page's input: the bytes of one key press or of
 // one paste, always whole, so what the decoder still holds at its end (a
 // lone Esc) is complete as it stands, with no escape delay to wait out.
-void decodePiece(KeyDecoder& decoder, std::string_view piece, std::vector<InputEvent>& out);
+void decodePiece(InputQueue& input, std::string_view piece);
 
 }  // namespace dorvanex

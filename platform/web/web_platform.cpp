@@ -7,15 +7,8 @@ namespace dorvanex {
 WebPlatform::WebPlatform(WebHost& host) : host_(host), renderer_(xtermJsStrings(), utf8Charset(), true) {}
 
 void WebPlatform::takeInput() {
-  while (std::optional<std::string> piece = host_.takeInput()) {
-    decoded_.clear();
-    decodePiece(decoder_, *piece, decoded_);
-    events_.insert(events_.end(), decoded_.begin(), decoded_.end());
-  }
-  if (!endQueued_ && host_.hungUp()) {
-    endQueued_ = true;
-    events_.push_back(InputEvent::of(InputEvent::Kind::endSignal, SIGHUP));
-  }
+  while (std::optional<std::string> piece = host_.takeInput()) decodePiece(input_, *piece);
+  if (!input_.endQueued() && host_.hungUp()) input_.queueEnd(SIGHUP);
 }
 
 void WebPlatform::present(const Frame& frame) {
@@ -27,17 +20,12 @@ void WebPlatform::present(const Frame& frame) {
 
 void WebPlatform::waitForInput(std::optional<Instant> deadline) {
   takeInput();
-  if (!events_.empty()) return;
+  if (!input_.empty()) return;
   host_.wait(deadline);
   takeInput();
 }
 
-std::optional<InputEvent> WebPlatform::readEvent() {
-  if (events_.empty()) return std::nullopt;
-  const InputEvent event = events_.front();
-  events_.pop_front();
-  return event;
-}
+std::optional<InputEvent> WebPlatform::readEvent() { return input_.readEvent(); }
 
 void WebPlatform::giveBack() {
   if (givenBack_) return;

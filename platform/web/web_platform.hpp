@@ -9,9 +9,6 @@
 // failure report and "*Break*" show on the screen and the key prompt waits
 // for a key there. When the page hangs up, the program gets the end of its
 // terminal, as on a terminal that went away.
-#include <deque>
-#include <vector>
-
 #include "platform/platform.hpp"
 #include "platform/web/web_codec.hpp"
 #include "platform/web/web_host.hpp"
@@ -36,12 +33,9 @@ class WebPlatform final : public Platform {
   void takeInput();
 
   WebHost& host_;
-  KeyDecoder decoder_;
+  InputQueue input_;
   Renderer renderer_;
-  std::deque<InputEvent> events_;
-  std::vector<InputEvent> decoded_;
   Frame last_{};
-  bool endQueued_ = false;
   bool givenBack_ = false;
 };
 

@@ -16,10 +16,10 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-using testing::goldenRows;
-using testing::rowText;
-using testing::screenRows;
-using testing::screenText;
+using test::goldenRows;
+using test::rowText;
+using test::screenRows;
+using test::screenText;
 
 const InputEvent INSERT = InputEvent::extendedKey(pc::INSERT, false);
 
@@ -339,7 +339,7 @@ TEST_F(ConsoleTest, TheReportScrollsTheWholeScreenAtTheBottom) {
   for (const char* r : {"", "", "", ""}) rows.push_back(r);
   rows[21] = report;  // row 22
   rows[23] = "Hit any key to return to system";
-  EXPECT_EQ(screenText(screen().frame()), goldenRows(rows)) << testing::goldenSource(screen().frame());
+  EXPECT_EQ(screenText(screen().frame()), goldenRows(rows)) << test::goldenSource(screen().frame());
   EXPECT_EQ(screen().row(), 25);
   EXPECT_EQ(screen().column(), 1);
 }
@@ -359,7 +359,7 @@ TEST_F(ConsoleTest, BreakWrapsAfterColumn80AndScrollsAtTheBottom) {
   rows.push_back("eak*");
   rows.push_back("Hit any key to return to system");
   rows.push_back("");
-  EXPECT_EQ(screenText(screen().frame()), goldenRows(rows)) << testing::goldenSource(screen().frame());
+  EXPECT_EQ(screenText(screen().frame()), goldenRows(rows)) << test::goldenSource(screen().frame());
 }
 
 TEST_F(ConsoleTest, TheKeyPromptComesOnlyWhenBothStreamsAreTheConsole) {

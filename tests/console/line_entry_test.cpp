@@ -18,7 +18,7 @@
 namespace dorvanex {
 namespace {
 
-using testing::rowText;
+using test::rowText;
 
 // A scripted key: typed characters, or one event.
 struct Key {

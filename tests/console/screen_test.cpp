@@ -11,10 +11,10 @@
 namespace dorvanex {
 namespace {
 
-using testing::goldenRows;
-using testing::goldenSource;
-using testing::rowText;
-using testing::screenText;
+using test::goldenRows;
+using test::goldenSource;
+using test::rowText;
+using test::screenText;
 
 struct Pos {
   int row, column;
@@ -107,13 +107,13 @@ TEST(Screen, NumbersPrintWithTheirBlanks) {
   s.placeCursor(4, 75);
   s.printInteger(-5, false);
   s.printSingle(Single(0.5f), false);
-  EXPECT_EQ(testing::screenRows(s.frame(), 1, 5), goldenRows({
-                                                      "THE HIGH SCORE IS:  212 ",
-                                                      "-.25 ",
-                                                      "-32768  1.234568E+07",
-                                                      at(75, "-5 "),
-                                                      " .5",
-                                                  }));
+  EXPECT_EQ(test::screenRows(s.frame(), 1, 5), goldenRows({
+                                                   "THE HIGH SCORE IS:  212 ",
+                                                   "-.25 ",
+                                                   "-32768  1.234568E+07",
+                                                   at(75, "-5 "),
+                                                   " .5",
+                                               }));
   EXPECT_EQ(cursorOf(s), (Pos{5, 5}));
   EXPECT_EQ(s.glyphAt(1, 24), ' ');
 }

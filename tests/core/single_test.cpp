@@ -11,7 +11,7 @@
 namespace dorvanex {
 namespace {
 
-using testing::failureOf;
+using test::failureOf;
 
 TEST(Single, RoundToIntegerTiesToEven) {
   struct Case {

@@ -9,7 +9,7 @@
 namespace dorvanex {
 namespace {
 
-using testing::failureOf;
+using test::failureOf;
 
 TEST(Text, HoldsEveryByteWithValueSemantics) {
   Text all;

@@ -16,6 +16,7 @@
 
 #include "console/console.hpp"
 #include "core/program_end.hpp"
+#include "game/program.hpp"
 #include "platform/terminal/terminal_platform.hpp"
 
 namespace {
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--show") shown = bytesOfHex(argv[2]);
 
   std::string whyNot;
-  std::unique_ptr<TerminalPlatform> platform = openTerminal(whyNot);
+  std::unique_ptr<TerminalPlatform> platform = openTerminal(tooSmallText, whyNot);
   if (!platform) {
     std::fprintf(stderr, "terminal_probe: %s\n", whyNot.c_str());
     return 1;

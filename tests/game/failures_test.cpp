@@ -8,7 +8,7 @@
 #include "game/program.hpp"
 #include "tests/game/scenario.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 using Call = FaultyFileSystem::Call;
@@ -75,4 +75,4 @@ TEST(GameFailures, TwoFailingPlacesNeverShareAnAddress) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

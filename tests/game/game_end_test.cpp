@@ -4,7 +4,7 @@
 
 #include "tests/game/play_run.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // Row 2: the player, two dots and the chaser. "dd" eats both; with a third
@@ -162,4 +162,4 @@ TEST(GameEnd, TheNextGameHasEveryDotBack) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

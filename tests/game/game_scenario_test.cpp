@@ -14,7 +14,7 @@
 #include "tests/game/scenario.hpp"
 #include "tests/support/sample_menu.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // A maze with a corridor along row 2 and the chaser far away in the corner.
@@ -253,4 +253,4 @@ TEST(GameScenario, ASecondGameDrawsOnWhereTheFirstLeftTheGenerator) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -31,7 +31,7 @@
 #include "tests/kit/unprivileged.hpp"
 #include "tests/support/pattern_bytes.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -372,7 +372,7 @@ TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
     if (!pty) GTEST_SKIP() << whyNot;
     // Read all the time, so that the program never waits on a full terminal.
     pty->drainInBackground();
-    std::unique_ptr<TerminalPlatform> terminal = openTerminalAt(pty->path().c_str(), whyNot);
+    std::unique_ptr<TerminalPlatform> terminal = openTerminalAt(pty->path().c_str(), tooSmallText, whyNot);
     ASSERT_NE(terminal, nullptr) << whyNot;
     // Typed ahead: choice 1, then the initials; the game is won at once.
     pty->type("1\rAB\r");
@@ -403,4 +403,4 @@ TEST(SigtermDuringSaveMap, TheRecordIsWrittenWholeBeforeTheProgramEnds) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

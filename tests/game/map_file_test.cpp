@@ -14,8 +14,8 @@
 namespace dorvanex {
 namespace {
 
-using testing::patternBytes;
-using testing::TempFolder;
+using test::patternBytes;
+using test::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(GameSession, EveryMemberIsZeroAtStart) {

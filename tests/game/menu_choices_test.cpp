@@ -6,7 +6,7 @@
 #include "tests/game/play_run.hpp"
 #include "tests/support/game_steps.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 const Position DOT{2, 3};
@@ -248,4 +248,4 @@ TEST(MenuChoices, ATickThatEndsWithBothOnOneCellStillDraws) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

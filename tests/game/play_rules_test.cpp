@@ -5,7 +5,7 @@
 #include "platform/pc_keys.hpp"
 #include "tests/game/play_run.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // The mazes without dots give a dot count of 1: it keeps the game going
@@ -329,4 +329,4 @@ TEST(PlayRules, ThePlayerWalksTheBareScreenUntilColumnEightyOneFails) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

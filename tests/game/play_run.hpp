@@ -11,7 +11,7 @@
 #include "game/game.hpp"
 #include "tests/game/scenario.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 // Keys as the keyboard gives them, one event a character.
 inline std::vector<InputEvent> keys(std::string_view characters) {
@@ -70,4 +70,4 @@ struct PlayRun {
   EndResult& run() { return result = scenario.run(); }
 };
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -18,7 +18,7 @@
 #include "tests/kit/temp_folder.hpp"
 #include "tests/support/map_builder.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 // What row 15 shows while the menu waits for its line, and row 18 while
 // the initials are asked for.
@@ -89,9 +89,9 @@ inline std::optional<Position> findOnMaze(const Frame& frame, std::uint8_t lette
   return std::nullopt;
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 // Follows a game tick by tick: the first wait of every tick's pause sees
 // the board as that tick drew it. A pause may wait more than once (a key
@@ -187,4 +187,4 @@ class Driver {
   std::vector<Frame> frames_;
 };
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -8,7 +8,7 @@
 #include "platform/pc_keys.hpp"
 #include "tests/game/scenario.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 std::string sampleMaze() { return withKeys(openMaze(2, 2, 9, 29), "name: FIRST NAME"); }
@@ -184,4 +184,4 @@ TEST(Screens, AnEndSignalClosesAndGivesBackWithoutAskingForAKey) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

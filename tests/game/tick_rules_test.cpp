@@ -5,7 +5,7 @@
 #include "platform/pc_keys.hpp"
 #include "tests/game/play_run.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // A chaser in the bottom right corner with walls above and beside it: both
@@ -254,4 +254,4 @@ TEST(TickRules, TheEndTestsComeBeforeThePoll) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -15,7 +15,7 @@
 #include <thread>
 #include <utility>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -200,4 +200,4 @@ ChildRun runProgram(const std::vector<std::string>& argv, std::chrono::milliseco
   return collect(child, out.read.release(), err.read.release(), timeout);
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 struct ChildRun {
   enum class End : std::uint8_t { exited, signalled, timedOut };
@@ -39,4 +39,4 @@ ChildRun runInChild(const std::function<std::string()>& body,
 // /dev/null. One that cannot be started exits with status 127.
 ChildRun runProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeout = CHILD_TIMEOUT);
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -30,7 +30,7 @@
 #include "tests/kit/time_bound.hpp"
 #include "tests/kit/unprivileged.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -425,4 +425,4 @@ TEST(KitScreenText, RowsAsGlyphsAndAsBytes) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

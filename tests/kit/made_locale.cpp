@@ -7,7 +7,7 @@
 
 #include "tests/kit/child_run.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // An empty value is no value: the variable is unset.
@@ -37,4 +37,4 @@ std::unique_ptr<MadeLocale> MadeLocale::make(const std::string& language, const 
 LocaleEnvironment::LocaleEnvironment(const std::string& name, const std::string& folder)
     : name_("LC_ALL", valueOf(name)), folder_("LOCPATH", valueOf(folder)) {}
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -9,7 +9,7 @@
 #include "tests/kit/scoped_environment.hpp"
 #include "tests/kit/temp_folder.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 class MadeLocale {
  public:
@@ -41,4 +41,4 @@ class LocaleEnvironment {
   ScopedEnvironment folder_;
 };
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 std::string because(const char* call) { return std::string(call) + ": " + std::strerror(errno); }
@@ -119,4 +119,4 @@ void PseudoTerminal::hangUp() {
   terminal_ = controller_ = -1;
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <thread>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 class PseudoTerminal {
  public:
@@ -53,4 +53,4 @@ class PseudoTerminal {
   std::thread drain_;
 };
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

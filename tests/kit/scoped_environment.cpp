@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 ScopedEnvironment::ScopedEnvironment(std::string name, const std::optional<std::string>& value)
     : name_(std::move(name)) {
@@ -21,4 +21,4 @@ void ScopedEnvironment::set(const std::optional<std::string>& value) const {
   }
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

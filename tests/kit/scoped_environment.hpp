@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 class ScopedEnvironment {
  public:
@@ -22,4 +22,4 @@ class ScopedEnvironment {
   std::optional<std::string> old_;
 };
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -2,7 +2,7 @@
 
 #include "platform/cp437.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 std::string glyphs(const Frame& frame, int row) {
@@ -72,4 +72,4 @@ std::string goldenSource(const Frame& frame, int first, int last) {
   return out;
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

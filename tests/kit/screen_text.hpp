@@ -6,7 +6,7 @@
 
 #include "platform/platform.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 // One row, 1-25, with its trailing blanks removed.
 std::string rowText(const Frame& frame, int row);
@@ -28,4 +28,4 @@ std::string goldenRows(const std::vector<std::string>& rows);
 // a failing test, check it by eye, paste it.
 std::string goldenSource(const Frame& frame, int first = 1, int last = SCREEN_ROWS);
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& path) {
@@ -140,4 +140,4 @@ std::vector<std::string> TempFolder::names(const std::string& sub) const {
   return found;
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

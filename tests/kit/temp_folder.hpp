@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 // The folder temporary files go in: $TMPDIR, or /tmp.
 std::string temporaryDirectory();
@@ -50,4 +50,4 @@ class TempFolder {
   int fd_ = -1;
 };
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -7,7 +7,7 @@
 #include "platform/codec/terminal_strings.hpp"
 #include "platform/cp437.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 GlyphsShown glyphsShown(const Renderer& renderer, const TerminalStrings& strings,
                         const std::string& charset) {
@@ -80,4 +80,4 @@ std::optional<std::string> differenceShown(const VtermScreen& vt, const Frame& f
   return std::nullopt;
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -14,7 +14,7 @@
 #include "platform/platform.hpp"
 #include "tests/kit/vterm_screen.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 // The character a terminal shows for each byte of a frame.
 using GlyphsShown = std::array<char32_t, 256>;
@@ -65,4 +65,4 @@ class TerminalMirror {
   std::optional<std::string> problem_;
 };
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // Where the terminal library looks when nothing else is said.
@@ -63,4 +63,4 @@ std::optional<std::string> terminfoMissing(const std::string& name) {
   return "no terminfo entry for \"" + name + "\" (looked in " + looked + ")";
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 // Nothing when the terminfo entry of terminal type `name` is found where the
 // terminal library looks ($TERMINFO, ~/.terminfo, $TERMINFO_DIRS and the
 // system's folders), else why it is missing.
 std::optional<std::string> terminfoMissing(const std::string& name);
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

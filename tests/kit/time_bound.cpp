@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // Made before the alarm is set, so that the handler only writes it.
@@ -35,4 +35,4 @@ void startTimeBound(unsigned seconds, std::string_view what) {
 
 void stopTimeBound() { ::alarm(0); }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -5,11 +5,11 @@
 // process, on SIGALRM; a forked child does not inherit it.
 #include <string_view>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 // Starts the bound, replacing any running one; `what` names the run.
 void startTimeBound(unsigned seconds, std::string_view what);
 // Stops it.
 void stopTimeBound();
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

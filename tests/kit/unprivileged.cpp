@@ -11,7 +11,7 @@
 #include "tests/kit/child_run.hpp"
 #include "tests/kit/temp_folder.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 UnprivilegedRun runUnprivileged(const std::function<std::string()>& body, mode_t umaskValue) {
   TempFolder probeFolder;
@@ -39,4 +39,4 @@ UnprivilegedRun runUnprivileged(const std::function<std::string()>& body, mode_t
   return {true, "", run.output};
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 struct UnprivilegedRun {
   bool ran = false;
@@ -24,4 +24,4 @@ inline constexpr uid_t UNPRIVILEGED_ID = 65534;
 // output says what happened, so that the test fails on it.
 UnprivilegedRun runUnprivileged(const std::function<std::string()>& body, mode_t umaskValue = 022);
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

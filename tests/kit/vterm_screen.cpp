@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 struct VtermScreen::State {
   VTerm* vt = nullptr;
@@ -287,4 +287,4 @@ std::vector<bool> VtermScreen::takeChangedRows() {
   return changed;
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 class VtermScreen {
  public:
@@ -85,4 +85,4 @@ class VtermScreen {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -13,7 +13,7 @@
 #include "platform/cp437.hpp"
 #include "tests/kit/terminal_mirror.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 std::string utf8(char32_t c) {
@@ -269,4 +269,4 @@ TEST(DifferenceShown, EachSpoiltThingIsTold) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

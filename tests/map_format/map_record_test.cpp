@@ -10,7 +10,7 @@
 namespace dorvanex {
 namespace {
 
-using testing::patternBytes;
+using test::patternBytes;
 using Bytes = std::vector<std::uint8_t>;
 
 template <std::size_t N>

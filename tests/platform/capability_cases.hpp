@@ -3,7 +3,7 @@
 // parameters (the others are 0), and the text curses' tparm makes of them
 // with its padding removed, as the renderer sends it. The codec's expansion
 // is held to these texts, and so is tparm itself.
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 struct CapabilityCase {
   const char* capability;
@@ -66,4 +66,4 @@ inline constexpr CapabilityCase CAPABILITY_CASES[] = {
     // clang-format on
 };
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

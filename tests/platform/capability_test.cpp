@@ -10,7 +10,7 @@ namespace dorvanex {
 namespace {
 
 TEST(Capability, Expansion) {
-  for (const testing::CapabilityCase& c : testing::CAPABILITY_CASES) {
+  for (const test::CapabilityCase& c : test::CAPABILITY_CASES) {
     EXPECT_EQ(expandCapability(c.capability, c.p1, c.p2), c.expected)
         << c.capability << " with " << c.p1 << ", " << c.p2;
   }

@@ -17,7 +17,7 @@
 #include "tests/kit/terminal_mirror.hpp"
 #include "tests/kit/vterm_screen.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 inline void put(Frame& frame, int row, int column, std::string_view text) {
   for (char c : text) frame.at(row, column++).glyph = static_cast<std::uint8_t>(c);
@@ -71,4 +71,4 @@ inline constexpr CursorStep CURSOR_STEPS[] = {
     {CursorMark::thin, 12},  {CursorMark::hidden, 12}, {CursorMark::block, 1},
 };
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -9,7 +9,7 @@
 #include "platform/pc_keys.hpp"
 #include "platform/platform.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 using Events = std::vector<InputEvent>;
 
@@ -211,4 +211,4 @@ inline const std::vector<CharsetKeyCase> CHARSET_KEY_CASES = {
 };
 // clang-format on
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

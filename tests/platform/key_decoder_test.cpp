@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset/charset.hpp"
 #include "platform/codec/glyph_table.hpp"
 #include "platform/pc_keys.hpp"
-#include "platform/terminal/locale_charset.hpp"
 #include "tests/platform/key_cases.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // A case's steps complete every key it starts, so that its bytes mean the
@@ -186,4 +186,4 @@ TEST(KeyDecoder, ArbitraryBytesAreAllAccountedFor) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

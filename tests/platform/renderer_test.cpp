@@ -21,10 +21,16 @@
 namespace dorvanex {
 namespace {
 
-using testing::expectShows;
-using testing::playScreen;
-using testing::put;
-using testing::VtermScreen;
+// A notice's words as a program gives them, for a terminal of 40 x 20.
+// Broken at every blank, both sizes would be cut in two on its lines.
+const std::string SMALL_TEXT =
+    "Too small: at least a terminal of 80\u00a0x\u00a025 characters is needed, this one is "
+    "40\u00a0x\u00a020.";
+
+using test::expectShows;
+using test::playScreen;
+using test::put;
+using test::VtermScreen;
 
 // What each byte shows as on an xterm-compatible terminal in each kind of
 // locale. A row's bytes are given by their code page 437 characters, which
@@ -172,11 +178,11 @@ TEST(Renderer, AnySequenceOfFramesEndsShowingTheLast) {
       SCOPED_TRACE(std::string(kind.what) + ", " + kind.charset + ", " + std::to_string(rows) + " x " +
                    std::to_string(columns));
       Renderer renderer(kind.strings, *knownCharset(kind.charset), lineFeed);
-      const testing::GlyphsShown shown = testing::glyphsShown(renderer, kind.strings, kind.charset);
+      const test::GlyphsShown shown = test::glyphsShown(renderer, kind.strings, kind.charset);
       VtermScreen vt(rows, columns, kind.charset);
       Frame frame;
       for (int round = 0; round < 200; ++round) {
-        testing::changeAtRandom(frame, random);
+        test::changeAtRandom(frame, random);
         const std::string bytes = renderer.render(frame, rows, columns);
         vt.run(lineFeed ? bytes : withCarriageReturns(bytes));
         expectShows(vt, frame, shown);
@@ -229,7 +235,7 @@ TEST(Renderer, EscapeBytesInTheFrameStayGlyphs) {
     const std::string bytes = renderer.render(frame, 25, 80);
     vt.run(bytes);
     // A title or screen-mode sequence would show up here as an error.
-    expectShows(vt, frame, testing::glyphsShown(renderer, xtermTerminalStrings(), locale.charset));
+    expectShows(vt, frame, test::glyphsShown(renderer, xtermTerminalStrings(), locale.charset));
     if (!locale.set().utf8) {
       for (char b : bytes) {
         const auto byte = static_cast<unsigned char>(b);
@@ -336,7 +342,7 @@ TEST(Renderer, AlternateSetOnceARun) {
     put(frame, 2, 1, "\xba AB \xb1\xb2\xba");
     const std::string bytes = renderer.render(frame, 25, 80);
     vt.run(bytes);
-    expectShows(vt, frame, testing::glyphsShown(renderer, strings, "ANSI_X3.4-1968"));
+    expectShows(vt, frame, test::glyphsShown(renderer, strings, "ANSI_X3.4-1968"));
     EXPECT_EQ(vt.row(1).substr(0, 8), U"┌──────┐");
     EXPECT_EQ(vt.row(2).substr(0, 8), U"│ AB ▒▒│");
     EXPECT_EQ(occurrences(bytes, strings.enterAlternate), 3u) << "one for each run";
@@ -376,7 +382,7 @@ TEST(Renderer, AlternateSetIsOffAtEveryEnd) {
          return r.render(frame, 25, 80);
        }},
       {"the give-back", true, [](Renderer& r, Frame& frame) { return r.giveBack(frame); }},
-      {"the notice", true, [](Renderer& r, Frame&) { return r.tooSmallNotice(20, 40); }},
+      {"the notice", true, [](Renderer& r, Frame&) { return r.tooSmallNotice(SMALL_TEXT, 20, 40); }},
   };
   for (const TerminalStrings& strings : {xtermTerminalStrings(), shiftingStrings()}) {
     for (const End& end : ends) {
@@ -392,7 +398,7 @@ TEST(Renderer, AlternateSetIsOffAtEveryEnd) {
         if (cutOff) vt.run(strings.enterAlternate);
         vt.run(end.bytes(renderer, frame));
         EXPECT_EQ(vt.errors(), std::vector<std::string>{});
-        if (!end.mayCutOff) expectShows(vt, frame, testing::glyphsShown(renderer, strings, "ANSI_X3.4-1968"));
+        if (!end.mayCutOff) expectShows(vt, frame, test::glyphsShown(renderer, strings, "ANSI_X3.4-1968"));
         EXPECT_TRUE(alternateOff(vt));
       }
     }
@@ -403,7 +409,7 @@ TEST(Renderer, CursorMarkFollowsTheFrame) {
   Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
   VtermScreen vt(25, 80);
   Frame frame = playScreen();
-  for (const testing::CursorStep& step : testing::CURSOR_STEPS) {
+  for (const test::CursorStep& step : test::CURSOR_STEPS) {
     frame.mark = step.mark;
     frame.cursorRow = 14;
     frame.cursorColumn = step.column;
@@ -465,7 +471,7 @@ TEST(Renderer, SmallTerminalGetsANoticeThenTheWholeScreen) {
   big.run(renderer.render(frame, 25, 80));
 
   VtermScreen small(20, 40);
-  small.run(renderer.tooSmallNotice(20, 40));
+  small.run(renderer.tooSmallNotice(SMALL_TEXT, 20, 40));
   ASSERT_TRUE(small.errors().empty());
   EXPECT_EQ(small.scrolls(), 0);
   std::u32string all;

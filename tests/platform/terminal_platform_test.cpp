@@ -38,14 +38,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The words the program gives for a terminal too small, with the size
+// found; the platform shows them as they are, no-break spaces as blanks.
+std::string smallText(int rows, int columns) {
+  return "wanted 80\u00a0x\u00a025, found " + std::to_string(columns) + "\u00a0x\u00a0" +
+         std::to_string(rows);
+}
+
 class PseudoTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("TERM", "xterm-256color", 1);
     unsetenv("ESCDELAY");
-    if (const auto why = testing::terminfoMissing("xterm-256color")) GTEST_SKIP() << *why;
+    if (const auto why = test::terminfoMissing("xterm-256color")) GTEST_SKIP() << *why;
     std::string whyNot;
-    pty_ = testing::PseudoTerminal::open(25, 80, whyNot);
+    pty_ = test::PseudoTerminal::open(25, 80, whyNot);
     if (!pty_) GTEST_SKIP() << whyNot;
     ASSERT_EQ(tcgetattr(pty_->terminal(), &found_), 0);
   }
@@ -56,7 +63,7 @@ class PseudoTerminal : public ::testing::Test {
 
   void open() {
     std::string whyNot;
-    platform_ = openTerminalAt(pty_->path().c_str(), whyNot);
+    platform_ = openTerminalAt(pty_->path().c_str(), smallText, whyNot);
     ASSERT_NE(platform_, nullptr) << whyNot;
   }
   void resize(int rows, int columns) { pty_->resize(rows, columns); }
@@ -82,20 +89,20 @@ class PseudoTerminal : public ::testing::Test {
   // the language and character set made for the test. Nothing, with a note,
   // where it cannot be made. Made locales opened are counted, and why the
   // others could not be is kept, for skipNoneMadeChecked.
-  std::unique_ptr<testing::LocaleEnvironment> openIn(const char* language, const char* locale,
-                                                     const char* charset) {
-    std::unique_ptr<testing::LocaleEnvironment> environment;
+  std::unique_ptr<test::LocaleEnvironment> openIn(const char* language, const char* locale,
+                                                  const char* charset) {
+    std::unique_ptr<test::LocaleEnvironment> environment;
     if (*language == '\0') {
-      environment = std::make_unique<testing::LocaleEnvironment>(locale);
+      environment = std::make_unique<test::LocaleEnvironment>(locale);
     } else {
       std::string whyNot;
-      made_ = testing::MadeLocale::make(language, charset, whyNot);
+      made_ = test::MadeLocale::make(language, charset, whyNot);
       if (!made_) {
         std::cout << locale << " not checked: " << whyNot << "\n";
         notMade_ += std::string(notMade_.empty() ? "" : "; ") + locale + ": " + whyNot;
         return nullptr;
       }
-      environment = std::make_unique<testing::LocaleEnvironment>(made_->name(), made_->folder());
+      environment = std::make_unique<test::LocaleEnvironment>(made_->name(), made_->folder());
       ++madeOpened_;
     }
     platform_.reset();
@@ -108,10 +115,10 @@ class PseudoTerminal : public ::testing::Test {
     if (madeOpened_ == 0) GTEST_SKIP() << "no locale could be made for the test: " << notMade_;
   }
 
-  std::unique_ptr<testing::PseudoTerminal> pty_;
+  std::unique_ptr<test::PseudoTerminal> pty_;
   termios found_{};
   std::unique_ptr<TerminalPlatform> platform_;
-  std::unique_ptr<testing::MadeLocale> made_;
+  std::unique_ptr<test::MadeLocale> made_;
   int madeOpened_ = 0;
   std::string notMade_;
 };
@@ -192,7 +199,7 @@ TEST_F(PseudoTerminal, StreamsThatAreNotThisTerminal) {
 TEST_F(PseudoTerminal, OnlyOneAtATime) {
   open();
   std::string whyNot;
-  EXPECT_EQ(openTerminalAt(pty_->path().c_str(), whyNot), nullptr);
+  EXPECT_EQ(openTerminalAt(pty_->path().c_str(), smallText, whyNot), nullptr);
   EXPECT_FALSE(whyNot.empty());
 }
 
@@ -322,7 +329,7 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   frame.cursorRow = 16;
   frame.cursorColumn = 1;
   platform_->present(frame);
-  testing::VtermScreen vt(25, 80);
+  test::VtermScreen vt(25, 80);
   vt.run(output());
   ASSERT_TRUE(vt.errors().empty()) << vt.errors().front();
   EXPECT_EQ(vt.at(1, 1), U'D');
@@ -382,15 +389,15 @@ TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
     // The resize comes from outside while the program holds in present.
     std::atomic<bool> noticed{false};
     std::thread outside([&] {
-      const std::string seen = pty_->readUntil("80 x 25", 5s);
-      noticed = seen.find("70 x 20") != std::string::npos;
+      const std::string shown = "wanted 80 x 25, found 70 x 20";
+      noticed = pty_->readUntil(shown, 5s).find(shown) != std::string::npos;
       resize(25, 80);
       kill(getpid(), SIGWINCH);
     });
     platform_->present(frame);  // returns once the terminal is large enough
     outside.join();
     EXPECT_TRUE(noticed);
-    testing::VtermScreen vt(25, 80);
+    test::VtermScreen vt(25, 80);
     vt.run(output());
     EXPECT_EQ(vt.at(1, 1), U'G');
     EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again";
@@ -414,7 +421,7 @@ TEST_F(PseudoTerminal, GlyphsInTheLocalesCharacterSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    const std::unique_ptr<testing::LocaleEnvironment> locale = openIn(c.language, c.locale, c.charset);
+    const std::unique_ptr<test::LocaleEnvironment> locale = openIn(c.language, c.locale, c.charset);
     if (!locale) continue;
     Frame frame;
     const std::uint8_t bytes[] = {0xC9, 0xCD, 0xBB, 0x82, 0xAB};
@@ -422,7 +429,7 @@ TEST_F(PseudoTerminal, GlyphsInTheLocalesCharacterSet) {
     frame.cursorRow = 3;
     platform_->present(frame);
     platform_->giveBack();
-    testing::VtermScreen vt(26, 80, c.charset);
+    test::VtermScreen vt(26, 80, c.charset);
     vt.run(output());
     EXPECT_EQ(vt.errors(), std::vector<std::string>{});
     EXPECT_EQ(vt.row(1).substr(0, c.shown.size()), c.shown);
@@ -453,7 +460,7 @@ TEST_F(PseudoTerminal, KeysInTheLocalesCharacterSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    const std::unique_ptr<testing::LocaleEnvironment> locale = openIn(c.language, c.locale, c.charset);
+    const std::unique_ptr<test::LocaleEnvironment> locale = openIn(c.language, c.locale, c.charset);
     if (!locale) continue;
     type(c.typed + "\x1c");
     for (const InputEvent& expected : c.keys) EXPECT_EQ(next(), expected);
@@ -465,14 +472,14 @@ TEST_F(PseudoTerminal, KeysInTheLocalesCharacterSet) {
 // A line typed in a Latin-1 terminal: the editor takes e-acute as the game's
 // byte for it and echoes it as the terminal's own e-acute.
 TEST_F(PseudoTerminal, TheLineEditorInALatin1Terminal) {
-  const std::unique_ptr<testing::LocaleEnvironment> locale = openIn("en_US", "ISO-8859-1", "ISO-8859-1");
+  const std::unique_ptr<test::LocaleEnvironment> locale = openIn("en_US", "ISO-8859-1", "ISO-8859-1");
   if (!locale) GTEST_SKIP() << "no ISO-8859-1 locale: " << notMade_;
   Console console(*platform_);
   console.screen().clearScreen();
   type("\xe9k\xbd\r");
   EXPECT_EQ(inputText(console, Text(">"), false), Text(std::string("\x82k\xab")));
   console.giveBack();
-  testing::VtermScreen vt(25, 80, "ISO-8859-1");
+  test::VtermScreen vt(25, 80, "ISO-8859-1");
   vt.run(output());
   EXPECT_EQ(vt.errors(), std::vector<std::string>{});
   EXPECT_EQ(vt.row(1).substr(0, 4), U">\u00e9k\u00bd");

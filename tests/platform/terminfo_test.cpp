@@ -87,7 +87,7 @@ TEST(Terminfo, XtermStringsAreThoseOfTheXterm256colorEntry) {
 }
 
 TEST(Terminfo, TparmMakesTheExpansionCasesTexts) {
-  for (const testing::CapabilityCase& c : testing::CAPABILITY_CASES) {
+  for (const test::CapabilityCase& c : test::CAPABILITY_CASES) {
     EXPECT_EQ(tparmExpansion(c.capability, c.p1, c.p2), c.expected)
         << c.capability << " with " << c.p1 << ", " << c.p2;
   }

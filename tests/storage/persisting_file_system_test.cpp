@@ -16,9 +16,9 @@
 namespace dorvanex {
 namespace {
 
-using testing::outcome;
-using testing::patternBytes;
-using testing::TempFolder;
+using test::outcome;
+using test::patternBytes;
+using test::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 using Call = FaultyFileSystem::Call;
 

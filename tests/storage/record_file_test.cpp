@@ -17,9 +17,9 @@
 namespace dorvanex {
 namespace {
 
-using testing::outcome;
-using testing::patternBytes;
-using testing::TempFolder;
+using test::outcome;
+using test::patternBytes;
+using test::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 using Call = FaultyFileSystem::Call;
 
@@ -542,7 +542,7 @@ TEST(RecordFileRefusals, FileModesAsAnUnprivilegedUser) {
     TempFolder folder;
     if (c.fileMode >= 0) folder.writeFile("mapone.map", patternBytes(L, 9), static_cast<mode_t>(c.fileMode));
     folder.setMode(c.folderMode);
-    const testing::UnprivilegedRun run = testing::runUnprivileged(
+    const test::UnprivilegedRun run = test::runUnprivileged(
         [&] {
           PosixFileSystem posix{folder.fd()};
           FaultyFileSystem fs{posix};

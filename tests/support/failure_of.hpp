@@ -5,7 +5,7 @@
 
 #include "core/failure.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 // The number of the failure the call raised, or 0 when it returned.
 template <class F>
@@ -25,4 +25,4 @@ std::string outcome(F&& call) {
   return number == 0 ? "ok" : std::string(failureMessage(number));
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -18,7 +18,7 @@
 #include "storage/record_file.hpp"
 #include "tests/kit/temp_folder.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 class GameSteps {
  public:
@@ -54,4 +54,4 @@ class GameSteps {
   Game game{console, files, ends, random, session};
 };
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

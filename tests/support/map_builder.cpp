@@ -5,7 +5,7 @@
 
 #include "tools/map_tool.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 bool blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
@@ -109,4 +109,4 @@ std::string openMaze(int playerRow, int playerCol, int chaserRow, int chaserCol)
   return closedMaze('.', {{playerRow, playerCol, 'C'}, {chaserRow, chaserCol, 'G'}});
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -21,7 +21,7 @@
 
 #include "map_format/map_record.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 // The record the source describes; a source the map tool would refuse
 // throws std::invalid_argument with the tool's message and the line.
@@ -49,4 +49,4 @@ std::string closedMaze(char floor, const std::vector<MazeCell>& cells);
 // A closed maze with every inner cell a dot but the two start cells.
 std::string openMaze(int playerRow, int playerCol, int chaserRow, int chaserCol);
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

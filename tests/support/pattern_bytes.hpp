@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 // Bytes 0..n-1 of a pattern that differs for each seed and shows a shift.
 inline std::vector<std::uint8_t> patternBytes(std::size_t n, unsigned seed) {
@@ -14,4 +14,4 @@ inline std::vector<std::uint8_t> patternBytes(std::size_t n, unsigned seed) {
   return bytes;
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 std::vector<std::string> sampleMenuRows() {
   std::ifstream file(DORVANEX_SAMPLE_MENU);
@@ -13,4 +13,4 @@ std::vector<std::string> sampleMenuRows() {
   return rows;
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

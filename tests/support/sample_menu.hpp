@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 std::vector<std::string> sampleMenuRows();
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

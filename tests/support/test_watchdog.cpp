@@ -17,9 +17,9 @@ constexpr unsigned TEST_SECONDS = 20;
 
 class Watchdog : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo& test) override {
-    dorvanex::testing::startTimeBound(TEST_SECONDS, std::string(test.test_suite_name()) + "." + test.name());
+    dorvanex::test::startTimeBound(TEST_SECONDS, std::string(test.test_suite_name()) + "." + test.name());
   }
-  void OnTestEnd(const ::testing::TestInfo&) override { dorvanex::testing::stopTimeBound(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { dorvanex::test::stopTimeBound(); }
 };
 
 // Before main: the listener list owns it.

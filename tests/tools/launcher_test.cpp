@@ -14,13 +14,13 @@
 namespace dorvanex::launcher {
 namespace {
 
-using testing::TempFolder;
+using test::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 
 // name and initials as a map source writes them: \xHH for a byte.
 Bytes mapBytes(const std::string& name, std::int16_t highScore = 0, const std::string& initials = "") {
-  return testing::mapFileBytes(testing::withKeys(
-      testing::openMaze(2, 2, 9, 29),
+  return test::mapFileBytes(test::withKeys(
+      test::openMaze(2, 2, 9, 29),
       "name: " + name + "\nhigh-score: " + std::to_string(highScore) + "\ninitials: " + initials));
 }
 

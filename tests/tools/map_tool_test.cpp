@@ -15,7 +15,7 @@
 namespace dorvanex::maptool {
 namespace {
 
-using testing::TempFolder;
+using test::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 
 const std::vector<std::string> GOOD_ROWS = {
@@ -186,7 +186,7 @@ TEST(MapTool, BadSourcesAreRefusedWithTheirLine) {
 
 TEST(MapTool, FailedBuildLeavesTheOldFileAlone) {
   TempFolder folder;
-  const Bytes old = testing::patternBytes(347, 1);
+  const Bytes old = test::patternBytes(347, 1);
   folder.writeFile("keep.map", old);
   folder.writeFile("bad.txt", {'n', 'a', 'm', 'e', ':', '\n'});
   const ToolRun bad = tool({"build", folder.path() + "/bad.txt", "-o", folder.path() + "/keep.map"});

@@ -16,8 +16,8 @@
 namespace dorvanex::maptool {
 namespace {
 
-using testing::patternBytes;
-using testing::TempFolder;
+using test::patternBytes;
+using test::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 using Call = FaultyFileSystem::Call;
 

@@ -5,6 +5,7 @@
 // platform decodes it. What the screen shows when it waits after the last
 // piece is what the page's terminal must show after the same pieces.
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "platform/web/web_codec.hpp"
 #include "storage/file_system.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 
 struct MemoryRun {
   Frame frame;  // at the wait after the last piece, or at the end
@@ -23,7 +24,7 @@ struct MemoryRun {
 // Runs in the folder of the directory descriptor, which holds mapone.map.
 inline MemoryRun runOnMemory(int folder, const std::vector<std::string>& pieces) {
   MemoryPlatform memory;
-  KeyDecoder decoder;
+  InputQueue input;
   std::size_t next = 0;
   bool captured = false;
   MemoryRun run;
@@ -35,9 +36,8 @@ inline MemoryRun runOnMemory(int folder, const std::vector<std::string>& pieces)
       p.press(InputEvent::of(InputEvent::Kind::endSignal, SIGHUP));
       return;
     }
-    std::vector<InputEvent> events;
-    decodePiece(decoder, pieces[next++], events);
-    for (const InputEvent& event : events) p.press(event);
+    decodePiece(input, pieces[next++]);
+    while (const std::optional<InputEvent> event = input.readEvent()) p.press(*event);
   });
   PosixFileSystem files(folder);
   run.result = runDorvanex(memory, files);
@@ -45,4 +45,4 @@ inline MemoryRun runOnMemory(int folder, const std::vector<std::string>& pieces)
   return run;
 }
 
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

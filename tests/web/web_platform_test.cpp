@@ -21,7 +21,7 @@
 #include "tests/support/map_builder.hpp"
 #include "tests/web/memory_run.hpp"
 
-namespace dorvanex::testing {
+namespace dorvanex::test {
 namespace {
 
 // The page as the web platform sees it: a terminal (libvterm, as xterm.js
@@ -241,15 +241,15 @@ TEST(WebPlatform, TheProgramShowsTheInMemoryScreens) {
       {"a game won, and the initials", {"5\rdd", "ZOE\r", "x"}},
       {"choice 7", {"7\r"}},
   };
-  const std::vector<std::uint8_t> mapBytes = testing::mapFileBytes(
-      testing::withKeys(testing::openMaze(2, 2, 9, 29), "name: WEB TEST MAZE\ndot-count: 2"));
+  const std::vector<std::uint8_t> mapBytes =
+      test::mapFileBytes(test::withKeys(test::openMaze(2, 2, 9, 29), "name: WEB TEST MAZE\ndot-count: 2"));
 
   for (const Case& c : cases) {
-    testing::TempFolder memoryFolder;
+    test::TempFolder memoryFolder;
     memoryFolder.writeFile(MAP_FILE_NAME, mapBytes);
-    const testing::MemoryRun expected = testing::runOnMemory(memoryFolder.fd(), c.pieces);
+    const test::MemoryRun expected = test::runOnMemory(memoryFolder.fd(), c.pieces);
 
-    testing::TempFolder webFolder;
+    test::TempFolder webFolder;
     webFolder.writeFile(MAP_FILE_NAME, mapBytes);
     FakeHost host;
     host.later.assign(c.pieces.begin(), c.pieces.end());
@@ -266,4 +266,4 @@ TEST(WebPlatform, TheProgramShowsTheInMemoryScreens) {
 }
 
 }  // namespace
-}  // namespace dorvanex::testing
+}  // namespace dorvanex::test

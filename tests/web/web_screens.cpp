@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::uint8_t> map((std::istreambuf_iterator<char>(source)),
                                       std::istreambuf_iterator<char>());
-  const testing::TempFolder folder("dorvanex-screens");
+  const test::TempFolder folder("dorvanex-screens");
   folder.writeFile(MAP_FILE_NAME, map);
-  const testing::MemoryRun run = testing::runOnMemory(folder.fd(), pieces);
+  const test::MemoryRun run = test::runOnMemory(folder.fd(), pieces);
 
   std::string json = "{\"rows\":[";
   for (std::size_t r = 0; r < run.frame.cells.size(); ++r) {

@@ -1,6 +1,6 @@
-// The locale's character set as the screen sees it: the sets known by name
+// The character set as the screen sees it: the sets known by name
 // held to iconv's own tables, and the sets that only iconv knows.
-#include "platform/terminal/locale_charset.hpp"
+#include "platform/charset/charset.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/codec/glyph_table.hpp"
 #include "platform/cp437.hpp"
 #include "tests/kit/made_locale.hpp"
 
@@ -81,22 +80,22 @@ TEST(LocaleCharset, OtherSetsThroughIconv) {
 
 TEST(LocaleCharset, TheEnvironmentsLocale) {
   {
-    const testing::LocaleEnvironment c("C");
+    const test::LocaleEnvironment c("C");
     EXPECT_EQ(localeCharset().bytes, asciiCharset().bytes);
     EXPECT_FALSE(localeCharset().utf8);
   }
   {
-    const testing::LocaleEnvironment missing("xx_NOWHERE.ISO-8859-1");
+    const test::LocaleEnvironment missing("xx_NOWHERE.ISO-8859-1");
     EXPECT_EQ(localeCharset().bytes, asciiCharset().bytes) << "a locale that is not there is C";
   }
   {
-    const testing::LocaleEnvironment utf8("C.UTF-8");
+    const test::LocaleEnvironment utf8("C.UTF-8");
     EXPECT_TRUE(localeCharset().utf8);
   }
   std::string whyNot;
-  const std::unique_ptr<testing::MadeLocale> koi8 = testing::MadeLocale::make("ru_RU", "KOI8-R", whyNot);
+  const std::unique_ptr<test::MadeLocale> koi8 = test::MadeLocale::make("ru_RU", "KOI8-R", whyNot);
   if (!koi8) GTEST_SKIP() << whyNot;
-  const testing::LocaleEnvironment made(koi8->name(), koi8->folder());
+  const test::LocaleEnvironment made(koi8->name(), koi8->folder());
   EXPECT_EQ(localeCodeset(), "KOI8-R");
   EXPECT_EQ(int{localeCharset().bytes[byteOf(U'═')]}, 0xA0);
 }

@@ -1,9 +1,12 @@
-#include "platform/terminal/locale_charset.hpp"
+// The system's side of the character set: the environment's locale, and
+// iconv for the sets not known by name.
+#include "platform/charset/charset.hpp"
 
 #include <iconv.h>
 #include <langinfo.h>
 
 #include <clocale>
+#include <string>
 
 #include "platform/cp437.hpp"
 
