@@ -14,11 +14,13 @@ const isFolderDatabase = (name) => name?.startsWith(`${STORE}/`) ?? false;
 // A full storage usually shows as the abort of the transaction that wrote
 // to it, and emscripten's file system never listens for that: its sync
 // would never call back, and the game would wait for ever. So every
-// transaction made while a sync waits tells that sync of its abort.
+// transaction made on the game's folders while a sync waits tells that
+// sync of its abort; the site's other databases are none of its business.
 const waitingSyncs = new Set();
 const transaction = IDBDatabase.prototype.transaction;
 IDBDatabase.prototype.transaction = function (...args) {
   const made = transaction.apply(this, args);
+  if (!isFolderDatabase(this.name)) return made;
   for (const settle of waitingSyncs) {
     made.addEventListener('abort', () => settle(made.error ?? new DOMException('aborted', 'AbortError')));
   }

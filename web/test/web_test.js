@@ -60,6 +60,8 @@ const OPENED = {
 //         every write with this error
 //   abort: from here to the next reload the browser's storage takes every
 //         write and then aborts its transaction, with this error or none
+//   foreign abort: from here to the next reload every write to the game's
+//         storage first aborts a transaction of another database of the site
 //   keys: pieces typed where the in-memory platform, whose saves are all
 //         kept, no longer follows; rows and notice as in type
 //   download: the map the page gives, with the high score and initials
@@ -132,6 +134,18 @@ const CASES = [
       { reload: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY:', 6: 'THE HIGH SCORE IS:  0' } },
     ],
   })),
+  {
+    // The abort of another database's transaction while the save waits
+    // leaves the save alone.
+    name: 'a new high score saved while another database of the site aborts',
+    map: 'two',
+    steps: [
+      { foreignAbort: true },
+      { type: ['5\rdd'], rows: { 18: 'YOUR INITIALS>?' } },
+      { type: ['ZOE\r', 'x'], rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
+      { reload: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
+    ],
+  },
   {
     // Its first start stores the shipped map in the browser: the page says
     // why it cannot play it, and starting again plays the first map.
@@ -269,6 +283,24 @@ async function runCase(browser, url, settings, files, c) {
             return request;
           };
         }, step.abort);
+      } else if (step.foreignAbort) {
+        await game.page.evaluate(
+          () =>
+            new Promise((resolve, reject) => {
+              const request = indexedDB.open('not-the-game');
+              request.onupgradeneeded = () => request.result.createObjectStore('things');
+              request.onerror = () => reject(request.error);
+              request.onsuccess = () => {
+                const other = request.result;
+                const put = IDBObjectStore.prototype.put;
+                IDBObjectStore.prototype.put = function (...args) {
+                  if (this.transaction.db !== other) other.transaction('things', 'readwrite').abort();
+                  return put.apply(this, args);
+                };
+                resolve();
+              };
+            }),
+        );
       } else if (step.keys) {
         for (const piece of step.keys) await game.type(piece);
         await expectRows(game, step.rows, what);
