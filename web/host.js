@@ -1,8 +1,8 @@
 // One run of the program: a fresh instance of the WebAssembly program, and
-// the object it calls as its page (platform/web/browser_host.cpp calls it as
-// Module.dorvanexPage). The methods up to ended are the program's calls;
-// the rest are the page's way to the run. None of the promises the program
-// waits on is ever rejected: it could not go on.
+// the object it calls as its page (page_contract.js lists the calls and
+// their answers). The methods up to ended are the program's calls; the rest
+// are the page's way to the run. None of the promises the program waits on
+// is ever rejected: it could not go on.
 //
 // What the run needs of the page around it comes as page:
 //   shipped            the shipped maps' folders, the first the one to fall back on
@@ -13,6 +13,7 @@
 //   unplayable()       the map could not be made ready; gives the folder to start again
 //   recordEnd(ending)  how the program ended: its folder, end mark and exit status
 //   finished(game, text)  the run is over, for the reason text
+import { NO_INPUT, PERSIST, WAIT_FOREVER } from './page_contract.js';
 import { enterFolder, persist, readMap } from './storage.js';
 
 const decoder = new TextDecoder();
@@ -64,7 +65,7 @@ export class Game {
   }
 
   inputLength() {
-    return this.queue.length > 0 ? this.queue[0].length : -1;
+    return this.queue.length > 0 ? this.queue[0].length : NO_INPUT;
   }
 
   takeInput() {
@@ -84,14 +85,14 @@ export class Game {
         return;
       }
       let timer = null;
-      this.waitingForever = milliseconds < 0;
+      this.waitingForever = milliseconds === WAIT_FOREVER;
       this.wake = () => {
         this.wake = null;
         this.waitingForever = false;
         if (timer !== null) clearTimeout(timer);
         resolve();
       };
-      if (milliseconds >= 0) timer = setTimeout(this.wake, milliseconds);
+      if (!this.waitingForever) timer = setTimeout(this.wake, milliseconds);
       if (this.waitingForever) this.page.waitingForKey();
     });
   }
@@ -100,13 +101,12 @@ export class Game {
     console.log(decoder.decode(bytes));
   }
 
-  // 0 when the files are in the browser's storage, 1 when it is full,
-  // 2 when it refused them for another reason.
+  // A dropped game stores nothing more.
   persist() {
-    if (this.dropped) return Promise.resolve(0);
+    if (this.dropped) return Promise.resolve(PERSIST.persisted);
     return persist(this.fs).then(
-      () => 0,
-      (error) => (error?.name === 'QuotaExceededError' ? 1 : 2),
+      () => PERSIST.persisted,
+      (error) => (error?.name === 'QuotaExceededError' ? PERSIST.storageFull : PERSIST.refused),
     );
   }
 

@@ -4,6 +4,7 @@
 // notice and its "Start again". Each control is wired in a function of its
 // own below; whatever it types goes to the game through sendKeys.
 import { Game } from './host.js';
+import { PAGE_OBJECT } from './page_contract.js';
 import { isOwn, mapName, ownFolder } from './storage.js';
 
 const LAST_MAP = 'dorvanex-last-map';
@@ -140,7 +141,7 @@ function start(folder, bytes = null) {
     game = next;
     const fail = (what) => next.finish(`The game stopped unexpectedly (${what}).`);
     createDorvanex({
-      dorvanexPage: next,
+      [PAGE_OBJECT]: next,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
       onAbort: fail,

@@ -109,7 +109,7 @@ async function main() {
     execFileSync(settings['map-tool'], ['build', path.join(work, 'play.txt'), '-o', playMap], { stdio: 'ignore' });
 
     console.log('Sizes, gzipped -9 (bytes as served in brackets):');
-    for (const name of ['dorvanex.wasm', 'dorvanex.js', 'xterm.js', 'page.js', 'host.js', 'storage.js', 'index.html', 'DejaVuSansMono.ttf']) {
+    for (const name of ['dorvanex.wasm', 'dorvanex.js', 'xterm.js', 'page.js', 'host.js', 'storage.js', 'page_contract.js', 'index.html', 'DejaVuSansMono.ttf']) {
       const bytes = fs.readFileSync(path.join(settings.site, name));
       console.log(`  ${name.padEnd(20)} ${zlib.gzipSync(bytes, { level: 9 }).length} (${bytes.length})`);
     }

@@ -67,7 +67,9 @@ const OPENED = {
 //   download: the map the page gives, with the high score and initials
 //   reload / pick: the page reloaded, another map picked; rows as given,
 //         and folder and notice when the map cannot be played
-//   page: an expression that must be true on the page, what it checks
+//   page: an expression that must be true on the page (or a promise of
+//         true), what it checks; the contract's names are the page's
+//         page_contract.js
 //   again: "Start again" after an end brings the menu back
 const CASES = [
   {
@@ -95,7 +97,10 @@ const CASES = [
       { type: ['1\r'], rows: { 13: '', 14: 'Hit any key to return to system' } },
       { page: '/^Illegal function call in line 2 of module DORVANEX at address [0-9A-F]{4}:[0-9A-F]{4}$/.test(window.term.buffer.active.getLine(11).translateToString().trimEnd())', what: 'the report on row 12' },
       { type: ['x'], notice: ENDED },
-      { page: 'window.dorvanex.endings().at(-1).mark === 1', what: 'a failure\'s end' },
+      {
+        page: 'import("./page_contract.js").then(({ END_MARK }) => window.dorvanex.endings().at(-1).mark === END_MARK.failure)',
+        what: 'a failure\'s end',
+      },
     ],
   },
   {
@@ -178,7 +183,11 @@ const CASES = [
       { reload: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
       { pick: 'cistern', rows: { 4: 'MAP NAME: THE SALT CISTERN', 5: 'THE HIGH SCORE IS HELD BY:', 6: 'THE HIGH SCORE IS:  0' } },
       // The game left went through its own end, as on a terminal that went away.
-      { page: 'JSON.stringify(window.dorvanex.endings()) === \'[{"folder":"own-two","mark":3,"status":129}]\'', what: 'the end of the game left' },
+      {
+        page: `import("./page_contract.js").then(({ END_MARK }) => JSON.stringify(window.dorvanex.endings()) ===
+          JSON.stringify([{ folder: "own-two", mark: END_MARK.signal, status: 129 }]))`,
+        what: 'the end of the game left',
+      },
       { pick: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
     ],
   },
