@@ -127,3 +127,9 @@ test-web: web
 web-costs: web
 	cmake --build $(BUILD) -j $(JOBS) --target dorvanex-map
 	node web/test/web_costs.js --site $(WEB_BUILD)/site --map-tool $(BUILD)/dorvanex-map
+
+# ESLint over the page's scripts and their tests (web/eslint.config.mjs),
+# the version pinned in web/package-lock.json.
+.PHONY: lint-web
+lint-web: web/node_modules/.installed
+	cd web && node_modules/.bin/eslint --max-warnings 0 .
