@@ -158,3 +158,9 @@ PYTHON_SOURCES ?= tests bench
 
 lint-py:
 	$(PYFLAKES) $(PYTHON_SOURCES)
+
+# ESLint over the page's scripts and their tests (web/eslint.config.mjs),
+# the version pinned in web/package-lock.json.
+.PHONY: lint-web
+lint-web: web-needs web/node_modules/.installed
+	cd web && node_modules/.bin/eslint --max-warnings 0 .

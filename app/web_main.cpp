@@ -14,6 +14,7 @@ int main() {
   dorvanex::PosixFileSystem workingDirectory;
   dorvanex::PersistingFileSystem files(workingDirectory, dorvanex::persistFiles);
   const dorvanex::EndResult result = dorvanex::runDorvanex(platform, files);
-  dorvanex::reportEnd(static_cast<int>(result.mark), result.exitStatus);
+  // The page's end marks are the program's own, by name and number.
+  dorvanex::reportEnd(static_cast<dorvanex::PageEndMark>(result.mark), result.exitStatus);
   return result.exitStatus;
 }

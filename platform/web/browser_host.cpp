@@ -2,13 +2,15 @@
 
 #include <emscripten.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
+
+#include "platform/web/page_contract.hpp"
 
 namespace dorvanex {
 namespace {
 
+// The page's methods, as page_contract.hpp has them.
 // clang-format off
 EM_JS(void, pageWrite, (const char* bytes, int size), {
   Module["dorvanexPage"].write(HEAPU8.slice(bytes, bytes + size));
@@ -28,10 +30,6 @@ EM_ASYNC_JS(int, pagePersist, (), { return await Module["dorvanexPage"].persist(
 EM_JS(void, pageEnded, (int mark, int status), { Module["dorvanexPage"].ended(mark, status); });
 // clang-format on
 
-// What pagePersist answers.
-constexpr int PERSISTED = 0;
-constexpr int STORAGE_FULL = 1;
-
 }  // namespace
 
 void BrowserHost::write(std::string_view bytes) { pageWrite(bytes.data(), static_cast<int>(bytes.size())); }
@@ -40,7 +38,7 @@ void BrowserHost::bell() { pageBell(); }
 
 std::optional<std::string> BrowserHost::takeInput() {
   const int length = pageInputLength();
-  if (length < 0) return std::nullopt;
+  if (length < 0) return std::nullopt;  // NO_INPUT
   std::string piece(static_cast<std::size_t>(length), '\0');
   pageTakeInput(piece.data(), length);
   return piece;
@@ -50,7 +48,7 @@ bool BrowserHost::hungUp() { return pageHungUp() != 0; }
 
 void BrowserHost::wait(std::optional<Instant> deadline) {
   if (!deadline) {
-    pageWait(-1.0);
+    pageWait(WAIT_FOREVER);
     return;
   }
   const Instant left = *deadline - now();
@@ -67,12 +65,8 @@ void BrowserHost::log(std::string_view bytes) { pageLog(bytes.data(), static_cas
 
 void enterMapFolder() { pagePrepare(); }
 
-int persistFiles() {
-  const int answer = pagePersist();
-  if (answer == PERSISTED) return 0;
-  return answer == STORAGE_FULL ? ENOSPC : EIO;
-}
+int persistFiles() { return persistErrno(pagePersist()); }
 
-void reportEnd(int mark, int exitStatus) { pageEnded(mark, exitStatus); }
+void reportEnd(PageEndMark mark, int exitStatus) { pageEnded(static_cast<int>(mark), exitStatus); }
 
 }  // namespace dorvanex

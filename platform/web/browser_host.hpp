@@ -4,6 +4,7 @@
 // a few imported JavaScript functions. Waits suspend the program with
 // Asyncify and resume it from the browser's event loop, so a waiting
 // program costs nothing.
+#include "platform/web/page_contract.hpp"
 #include "platform/web/web_host.hpp"
 
 namespace dorvanex {
@@ -26,6 +27,6 @@ void enterMapFolder();
 // there: 0, or the errno of a refusal (ENOSPC when the storage is full).
 int persistFiles();
 // Tells the page that the program has ended and how.
-void reportEnd(int mark, int exitStatus);
+void reportEnd(PageEndMark mark, int exitStatus);
 
 }  // namespace dorvanex

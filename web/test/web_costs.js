@@ -109,7 +109,10 @@ async function main() {
     execFileSync(settings['map-tool'], ['build', path.join(work, 'play.txt'), '-o', playMap], { stdio: 'ignore' });
 
     console.log('Sizes, gzipped -9 (bytes as served in brackets):');
-    for (const name of ['dorvanex.wasm', 'dorvanex.js', 'xterm.js', 'page.js', 'index.html', 'DejaVuSansMono.ttf']) {
+    // The page's own scripts are the site's others, whatever their number.
+    const given = ['dorvanex.js', 'xterm.js'];
+    const pageScripts = fs.readdirSync(settings.site).filter((name) => name.endsWith('.js') && !given.includes(name));
+    for (const name of ['dorvanex.wasm', ...given, ...pageScripts.sort(), 'index.html', 'DejaVuSansMono.ttf']) {
       const bytes = fs.readFileSync(path.join(settings.site, name));
       console.log(`  ${name.padEnd(20)} ${zlib.gzipSync(bytes, { level: 9 }).length} (${bytes.length})`);
     }

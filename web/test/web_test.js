@@ -48,12 +48,16 @@ const OPENED = {
 //         every write with this error
 //   abort: from here to the next reload the browser's storage takes every
 //         write and then aborts its transaction, with this error or none
+//   foreign abort: from here to the next reload every write to the game's
+//         storage first aborts a transaction of another database of the site
 //   keys: pieces typed where the in-memory platform, whose saves are all
 //         kept, no longer follows; rows and notice as in type
 //   download: the map the page gives, with the high score and initials
 //   reload / pick: the page reloaded, another map picked; rows as given,
 //         and folder and notice when the map cannot be played
-//   page: an expression that must be true on the page, what it checks
+//   page: an expression that must be true on the page (or a promise of
+//         true), what it checks; the contract's names are the page's
+//         page_contract.js
 //   again: "Start again" after an end brings the menu back
 const CASES = [
   {
@@ -81,7 +85,10 @@ const CASES = [
       { type: ['1\r'], rows: { 13: '', 14: 'Hit any key to return to system' } },
       { page: '/^Illegal function call in line 2 of module DORVANEX at address [0-9A-F]{4}:[0-9A-F]{4}$/.test(window.term.buffer.active.getLine(11).translateToString().trimEnd())', what: 'the report on row 12' },
       { type: ['x'], notice: ENDED },
-      { page: 'window.dorvanex.endings().at(-1).mark === 1', what: 'a failure\'s end' },
+      {
+        page: 'import("./page_contract.js").then(({ END_MARK }) => window.dorvanex.endings().at(-1).mark === END_MARK.failure)',
+        what: 'a failure\'s end',
+      },
     ],
   },
   {
@@ -121,6 +128,18 @@ const CASES = [
     ],
   })),
   {
+    // The abort of another database's transaction while the save waits
+    // leaves the save alone.
+    name: 'a new high score saved while another database of the site aborts',
+    map: 'two',
+    steps: [
+      { foreignAbort: true },
+      { type: ['5\rdd'], rows: { 18: 'YOUR INITIALS>?' } },
+      { type: ['ZOE\r', 'x'], rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
+      { reload: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
+    ],
+  },
+  {
     // Its first start stores the shipped map in the browser: the page says
     // why it cannot play it, and starting again plays the first map.
     name: 'a map the browser gives up storing at its first start',
@@ -152,7 +171,11 @@ const CASES = [
       { reload: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
       { pick: 'cistern', rows: { 4: 'MAP NAME: THE SALT CISTERN', 5: 'THE HIGH SCORE IS HELD BY:', 6: 'THE HIGH SCORE IS:  0' } },
       // The game left went through its own end, as on a terminal that went away.
-      { page: 'JSON.stringify(window.dorvanex.endings()) === \'[{"folder":"own-two","mark":3,"status":129}]\'', what: 'the end of the game left' },
+      {
+        page: `import("./page_contract.js").then(({ END_MARK }) => JSON.stringify(window.dorvanex.endings()) ===
+          JSON.stringify([{ folder: "own-two", mark: END_MARK.signal, status: 129 }]))`,
+        what: 'the end of the game left',
+      },
       { pick: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
     ],
   },
@@ -257,6 +280,24 @@ async function runCase(browser, url, settings, files, c) {
             return request;
           };
         }, step.abort);
+      } else if (step.foreignAbort) {
+        await game.page.evaluate(
+          () =>
+            new Promise((resolve, reject) => {
+              const request = indexedDB.open('not-the-game');
+              request.onupgradeneeded = () => request.result.createObjectStore('things');
+              request.onerror = () => reject(request.error);
+              request.onsuccess = () => {
+                const other = request.result;
+                const put = IDBObjectStore.prototype.put;
+                IDBObjectStore.prototype.put = function (...args) {
+                  if (this.transaction.db !== other) other.transaction('things', 'readwrite').abort();
+                  return put.apply(this, args);
+                };
+                resolve();
+              };
+            }),
+        );
       } else if (step.keys) {
         for (const piece of step.keys) await game.type(piece);
         await expectRows(game, step.rows, what);
