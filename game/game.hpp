@@ -10,6 +10,7 @@
 #include "core/program_end.hpp"
 #include "core/random.hpp"
 #include "game/checked_console.hpp"
+#include "game/map_file.hpp"
 #include "game/report_sections.hpp"
 #include "game/session.hpp"
 #include "storage/record_file.hpp"
