@@ -1,8 +1,9 @@
 #pragma once
 // The game's numbers: IEEE 754 single precision. Arithmetic is carried out
 // with a 64-bit significand and the result rounded once to single precision;
-// a result beyond the single range fails with "Overflow", a division by zero
-// with "Division by zero". Comparisons are exact, and -0 equals +0.
+// a result beyond the single range fails with "Overflow". The game adds,
+// subtracts and multiplies; it never divides. Comparisons are exact, and -0
+// equals +0.
 #include <compare>
 #include <cstdint>
 
@@ -29,7 +30,6 @@ class Single {
 Single add(Single a, Single b, Where where = Where::current());
 Single subtract(Single a, Single b, Where where = Where::current());
 Single multiply(Single a, Single b, Where where = Where::current());
-Single divide(Single a, Single b, Where where = Where::current());
 
 // Nearest integer, halfway cases to the even one; "Overflow" outside
 // -32768..32767.

@@ -1,7 +1,6 @@
 #pragma once
 // Texts: length-counted byte strings, any byte 0-255, with value semantics.
 // Positions handed to the operations below count from 1, as the game counts.
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -46,9 +45,6 @@ class Text {
  private:
   std::string bytes_;
 };
-
-// Byte-wise, unsigned; a text that is the other's beginning comes first.
-std::strong_ordering compareText(const Text& a, const Text& b);
 
 // The characters of s from position start, at most length of them.
 // Fails with "Illegal function call" when length < 0 or start < 1.

@@ -16,7 +16,6 @@ seeds=$build/seeds
 rm -rf "$seeds" "$build/maps"
 mkdir -p "$build/maps"
 for source in maps/*.txt; do
-  [ "$(basename "$source")" = CMakeLists.txt ] && continue
   "$plain/dorvanex-map" build "$source" -o "$build/maps/$(basename "${source%.txt}").map" >/dev/null || exit 1
 done
 "$plain/fuzz/dorvanex-fuzz-seeds" "$seeds" "$build"/maps/*.map || exit 1

@@ -30,17 +30,14 @@ TEST(Single, ArithmeticRoundsOnceAndFailsBeyondTheRange) {
   EXPECT_EQ(subtract(Single(106), Single(0)), Single(106));
   EXPECT_EQ(multiply(Single(106), Single(25)), Single(2650));
   // The singles nearest 0.1 and 0.2 add up to the single nearest 0.3
-  // (0x1.333334p-2); one divided by three is 0x1.555556p-2.
+  // (0x1.333334p-2).
   EXPECT_EQ(add(Single(0.1f), Single(0.2f)).value(), 0x1.333334p-2f);
-  EXPECT_EQ(divide(Single(1), Single(3)).value(), 0x1.555556p-2f);
   EXPECT_EQ(subtract(Single(0.75f), Single(0.25f)).value(), 0.5f);
   EXPECT_EQ(Single(-0.0f), Single(0.0f));
   EXPECT_LT(Single(-1), Single(0));
 
   EXPECT_EQ(failureOf([] { multiply(Single(FLT_MAX), Single(2)); }), OVERFLOW_FAILURE);
   EXPECT_EQ(failureOf([] { add(Single(FLT_MAX), Single(FLT_MAX)); }), OVERFLOW_FAILURE);
-  EXPECT_EQ(failureOf([] { divide(Single(1), Single(0)); }), DIVISION_BY_ZERO);
-  EXPECT_EQ(failureOf([] { divide(Single(0), Single(-0.0f)); }), DIVISION_BY_ZERO);
   // The largest single survives; a product just past it does not.
   EXPECT_EQ(failureOf([] { add(Single(FLT_MAX), Single(0)); }), 0);
 }

@@ -22,19 +22,20 @@ TEST(Text, HoldsEveryByteWithValueSemantics) {
   EXPECT_EQ(copy[0], 'x');
 }
 
-TEST(Text, CompareIsBytewiseUnsignedAndShorterPrefixFirst) {
-  const Text c100(1, 100), c200(1, 200);
+// The game compares texts only for equality (a key, a maze cell): equal
+// only with the same length and the same bytes, compared unsigned.
+TEST(Text, EqualOnlyWithTheSameLengthAndTheSameBytes) {
+  const Text c100(1, 100), c200(1, 200), zero(1, 0);
   struct Case {
     Text a, b;
-    std::strong_ordering expected;
+    bool equal;
   } cases[] = {
-      {"", "", std::strong_ordering::equal},      {"A", "AB", std::strong_ordering::less},
-      {"B", "AB", std::strong_ordering::greater}, {c200, c100, std::strong_ordering::greater},
-      {"w", "W", std::strong_ordering::greater},  {"w", "w ", std::strong_ordering::less},
-      {"w", "w", std::strong_ordering::equal},    {"", "w", std::strong_ordering::less},
+      {"", "", true},     {"A", "AB", false}, {"B", "AB", false}, {c200, c100, false}, {"w", "W", false},
+      {"w", "w ", false}, {"w", "w", true},   {"", "w", false},   {zero, "", false},   {c200, c200, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(compareText(c.a, c.b), c.expected) << c.a.view() << " vs " << c.b.view();
+    EXPECT_EQ(c.a == c.b, c.equal) << c.a.view() << " vs " << c.b.view();
+    EXPECT_EQ(c.b == c.a, c.equal) << c.b.view() << " vs " << c.a.view();
   }
 }
 
