@@ -15,12 +15,10 @@ Single stepTowards(Single from, Single to) {
 }  // namespace
 
 void Game::startGame() {
-  checkedConsole_.check();
   session_.playerRow = Single::fromInteger(session_.mapRecord.playerStartRow);
   session_.playerCol = Single::fromInteger(session_.mapRecord.playerStartCol);
   session_.chaserRow = Single::fromInteger(session_.mapRecord.chaserStartRow);
   session_.chaserCol = Single::fromInteger(session_.mapRecord.chaserStartCol);
-  checkedConsole_.check();
   session_.dotsLeft = Single::fromInteger(session_.mapRecord.dotCount);
   checkedConsole_.clearScreen();
 }
@@ -31,9 +29,7 @@ Game::Next Game::play() {
   // positions are on the screen when the end message appears.
   for (;;) {
     drawBoard();
-    checkedConsole_.check();
     if (session_.dotsLeft == Single()) return endGame("YOU HAVE WON!");
-    checkedConsole_.check();
     if (session_.chaserRow == session_.playerRow && session_.chaserCol == session_.playerCol) {
       return endGame("YOU HAVE BEEN CAUGHT!");
     }
@@ -61,11 +57,9 @@ Text Game::cellAt(Single row, Single column, Where where) {
 }
 
 void Game::movePlayer(const Text& key) {
-  checkedConsole_.check();
   const Single savedRow = session_.playerRow;
   const Single savedCol = session_.playerCol;
 
-  checkedConsole_.check();
   if (key == Text("w")) {
     session_.playerRow = subtract(session_.playerRow, ONE);
   } else if (key == Text("s")) {
@@ -78,9 +72,7 @@ void Game::movePlayer(const Text& key) {
 
   // The cell test runs every tick, so a dot under the start cell is eaten
   // without a key.
-  checkedConsole_.check();
   const Text cell = cellAt(session_.playerRow, session_.playerCol);
-  checkedConsole_.check();
   if (cell == Text("#")) {
     session_.playerRow = savedRow;
     session_.playerCol = savedCol;
@@ -92,24 +84,19 @@ void Game::movePlayer(const Text& key) {
 }
 
 void Game::moveChaser() {
-  checkedConsole_.check();
   // Exactly one draw per tick that gets here, whatever it decides.
   const Single draw = random_.nextRandom();
   if (!(draw < session_.moveChance)) return;
 
   const bool movedVertically = stepChaser(session_.chaserRow, session_.playerRow);
   // Sideways only when level with the player or blocked: never diagonally.
-  checkedConsole_.check();
   if (movedVertically) return;
   stepChaser(session_.chaserCol, session_.playerCol);
 }
 
 bool Game::stepChaser(Single& axis, Single target) {
-  checkedConsole_.check();
   const Single saved = axis;
-  checkedConsole_.check();
   axis = stepTowards(axis, target);
-  checkedConsole_.check();
   if (cellAt(session_.chaserRow, session_.chaserCol) == Text("#")) axis = saved;
   return !(axis == saved);
 }

@@ -34,9 +34,7 @@ void Game::run() {
 
 void Game::startUp() {
   ends_.setReportSection(SECTION_START);
-  checkedConsole_.check();
   files_.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM);
-  checkedConsole_.check();
   loadMap(session_, files_, ends_);
 }
 

@@ -29,9 +29,7 @@ TEST(GameFailures, EachFileFailureNamesTheSectionItCameFrom) {
   };
   for (const Case& c : cases) {
     Scenario scenario;
-    MapSpec spec = openMaze(2, 2, 9, 29);
-    spec.dotCount = 0;  // every game is won at once, with a new high score
-    scenario.writeMap(spec);
+    scenario.writeMap(wonAtOnceMaze());
     const auto before = scenario.readFile();
     scenario.platform.setStreams(true, false);
     Driver driver(scenario.platform, TICK_PAUSE);

@@ -36,12 +36,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A maze won at the first tick: every game sets a new high score.
-MapRecord wonAtOnce() {
-  MapSpec maze = openMaze(2, 2, 9, 29);
-  maze.dotCount = 0;
-  return buildMap(maze);
-}
+MapRecord wonAtOnce() { return buildMap(wonAtOnceMaze()); }
 
 // The record after a won game at choice 1 with the initials AB.
 Bytes savedWithAB(MapRecord record) {
