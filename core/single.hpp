@@ -27,16 +27,16 @@ class Single {
   float value_ = 0.0f;
 };
 
-Single add(Single a, Single b, Where where = Where::current());
-Single subtract(Single a, Single b, Where where = Where::current());
-Single multiply(Single a, Single b, Where where = Where::current());
+Single add(Single a, Single b, Where where);
+Single subtract(Single a, Single b, Where where);
+Single multiply(Single a, Single b, Where where);
 
 // Nearest integer, halfway cases to the even one; "Overflow" outside
 // -32768..32767.
-std::int16_t roundToInteger(Single x, Where where = Where::current());
+std::int16_t roundToInteger(Single x, Where where);
 
 // Rounds an extended result to single precision, failing with "Overflow"
 // when it lies beyond the single range. Shared by arithmetic and input.
-Single storeSingle(long double exact, Where where = Where::current());
+Single storeSingle(long double exact, Where where);
 
 }  // namespace dorvanex

@@ -48,13 +48,12 @@ class Text {
 
 // The characters of s from position start, at most length of them.
 // Fails with "Illegal function call" when length < 0 or start < 1.
-Text midText(const Text& s, std::int16_t start, std::int16_t length, Where where = Where::current());
+Text midText(const Text& s, std::int16_t start, std::int16_t length, Where where);
 
 // Overwrites up to length characters of target from position start with the
 // source's; the target's length never changes. Fails with "Illegal function
 // call" when start < 1, length < 0 or start lies past the end of the target.
-void replaceMid(Text& target, std::int16_t start, std::int16_t length, const Text& source,
-                Where where = Where::current());
+void replaceMid(Text& target, std::int16_t start, std::int16_t length, const Text& source, Where where);
 // The same rule on a byte field (a FixedText's bytes).
 void replaceMidBytes(std::span<std::uint8_t> target, std::int16_t start, std::int16_t length,
                      const Text& source, Where where);

@@ -21,7 +21,7 @@ class CheckedConsole {
   explicit CheckedConsole(Console& console) : console_(console) {}
 
   void clearScreen() { console_.screen().clearScreen(); }
-  void locateCursor(std::int16_t row, std::int16_t column, Where where = Where::current()) {
+  void locateCursor(std::int16_t row, std::int16_t column, Where where) {
     console_.screen().locateCursor(row, column, where);
   }
   void printText(const Text& text, bool endLine) { console_.screen().printText(text, endLine); }

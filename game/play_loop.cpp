@@ -7,8 +7,8 @@ const Single ONE = Single::fromInteger(1);
 
 // One cell from `from` towards `to` along one axis; none when level.
 Single stepTowards(Single from, Single to) {
-  if (to > from) return add(from, ONE);
-  if (to < from) return subtract(from, ONE);
+  if (to > from) return add(from, ONE, at(0x0301));
+  if (to < from) return subtract(from, ONE, at(0x0302));
   return from;
 }
 
@@ -41,13 +41,15 @@ Game::Next Game::play() {
 }
 
 void Game::drawBoard() {
-  checkedConsole_.locateCursor(1, 1);
+  checkedConsole_.locateCursor(1, 1, at(0x0303));
   for (std::int16_t k = 1; k <= MAZE_ROWS; ++k) {
-    checkedConsole_.printText(session_.mapRows.entry(k), true);
+    checkedConsole_.printText(session_.mapRows.entry(k, at(0x0304)), true);
   }
-  checkedConsole_.locateCursor(roundToInteger(session_.playerRow), roundToInteger(session_.playerCol));
+  checkedConsole_.locateCursor(roundToInteger(session_.playerRow, at(0x0305)),
+                               roundToInteger(session_.playerCol, at(0x0306)), at(0x0307));
   checkedConsole_.printText("C", true);
-  checkedConsole_.locateCursor(roundToInteger(session_.chaserRow), roundToInteger(session_.chaserCol));
+  checkedConsole_.locateCursor(roundToInteger(session_.chaserRow, at(0x0308)),
+                               roundToInteger(session_.chaserCol, at(0x0309)), at(0x030A));
   checkedConsole_.printText("G", true);
 }
 
@@ -61,25 +63,25 @@ void Game::movePlayer(const Text& key) {
   const Single savedCol = session_.playerCol;
 
   if (key == Text("w")) {
-    session_.playerRow = subtract(session_.playerRow, ONE);
+    session_.playerRow = subtract(session_.playerRow, ONE, at(0x030B));
   } else if (key == Text("s")) {
-    session_.playerRow = add(session_.playerRow, ONE);
+    session_.playerRow = add(session_.playerRow, ONE, at(0x030C));
   } else if (key == Text("a")) {
-    session_.playerCol = subtract(session_.playerCol, ONE);
+    session_.playerCol = subtract(session_.playerCol, ONE, at(0x030D));
   } else if (key == Text("d")) {
-    session_.playerCol = add(session_.playerCol, ONE);
+    session_.playerCol = add(session_.playerCol, ONE, at(0x030E));
   }
 
   // The cell test runs every tick, so a dot under the start cell is eaten
   // without a key.
-  const Text cell = cellAt(session_.playerRow, session_.playerCol);
+  const Text cell = cellAt(session_.playerRow, session_.playerCol, at(0x030F));
   if (cell == Text("#")) {
     session_.playerRow = savedRow;
     session_.playerCol = savedCol;
   } else if (cell == Text(".")) {
-    replaceMid(session_.mapRows.entry(roundToInteger(session_.playerRow)), roundToInteger(session_.playerCol),
-               1, " ");
-    session_.dotsLeft = subtract(session_.dotsLeft, ONE);
+    replaceMid(session_.mapRows.entry(roundToInteger(session_.playerRow, at(0x0310)), at(0x0311)),
+               roundToInteger(session_.playerCol, at(0x0312)), 1, " ", at(0x0313));
+    session_.dotsLeft = subtract(session_.dotsLeft, ONE, at(0x0314));
   }
 }
 
@@ -97,7 +99,7 @@ void Game::moveChaser() {
 bool Game::stepChaser(Single& axis, Single target) {
   const Single saved = axis;
   axis = stepTowards(axis, target);
-  if (cellAt(session_.chaserRow, session_.chaserCol) == Text("#")) axis = saved;
+  if (cellAt(session_.chaserRow, session_.chaserCol, at(0x0315)) == Text("#")) axis = saved;
   return !(axis == saved);
 }
 

@@ -49,11 +49,12 @@ TEST(Text, MidText) {
       {"", 1, 1, ""},     {"ABC", 1, 3, "ABC"}, {"ABC", 1, 32767, "ABC"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(midText(c.s, c.start, c.length), c.expected) << c.s.view() << " " << c.start << " " << c.length;
+    EXPECT_EQ(midText(c.s, c.start, c.length, TEST_PLACE), c.expected)
+        << c.s.view() << " " << c.start << " " << c.length;
   }
-  EXPECT_EQ(failureOf([] { midText("ABC", 0, 1); }), ILLEGAL_FUNCTION_CALL);
-  EXPECT_EQ(failureOf([] { midText("ABC", 1, -1); }), ILLEGAL_FUNCTION_CALL);
-  EXPECT_EQ(failureOf([] { midText("ABC", -3, 1); }), ILLEGAL_FUNCTION_CALL);
+  EXPECT_EQ(failureOf([] { midText("ABC", 0, 1, TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
+  EXPECT_EQ(failureOf([] { midText("ABC", 1, -1, TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
+  EXPECT_EQ(failureOf([] { midText("ABC", -3, 1, TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
 }
 
 TEST(Text, ReplaceMidKeepsTheLength) {
@@ -69,13 +70,13 @@ TEST(Text, ReplaceMidKeepsTheLength) {
       {"ABCD", 2, 0, "xyz", "ABCD"},
   };
   for (Case& c : cases) {
-    replaceMid(c.target, c.start, c.length, c.source);
+    replaceMid(c.target, c.start, c.length, c.source, TEST_PLACE);
     EXPECT_EQ(c.target, c.expected);
   }
   for (const auto& at : {std::pair<std::int16_t, std::int16_t>{4, 1}, {0, 1}, {1, -1}}) {
     Text t = "A.C";
     // Not a structured binding: clang 14 cannot capture one in a lambda.
-    EXPECT_EQ(failureOf([&] { replaceMid(t, at.first, at.second, " "); }), ILLEGAL_FUNCTION_CALL);
+    EXPECT_EQ(failureOf([&] { replaceMid(t, at.first, at.second, " ", TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
     EXPECT_EQ(t, Text("A.C"));
   }
 }
@@ -99,18 +100,18 @@ TEST(FixedText, ReadsWholeAndAssignsPadded) {
   assignFixedText(initials, name);  // from another field: its first 5 bytes
   EXPECT_EQ(readFixedText(initials), Text("MAZEO"));
 
-  replaceMid(name, 30, 1, "!");
+  replaceMid(name, 30, 1, "!", TEST_PLACE);
   EXPECT_EQ(name.bytes()[29], '!');
-  EXPECT_EQ(failureOf([&] { replaceMid(name, 31, 1, "!"); }), ILLEGAL_FUNCTION_CALL);
+  EXPECT_EQ(failureOf([&] { replaceMid(name, 31, 1, "!", TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
 }
 
 TEST(TextArray, BoundsAreChecked) {
   TextArray rows(0, 10);
-  EXPECT_EQ(rows.entry(0), Text());
-  rows.entry(10) = "last";
-  EXPECT_EQ(rows.entry(10), Text("last"));
+  EXPECT_EQ(rows.entry(0, TEST_PLACE), Text());
+  rows.entry(10, TEST_PLACE) = "last";
+  EXPECT_EQ(rows.entry(10, TEST_PLACE), Text("last"));
   for (std::int16_t bad : {std::int16_t{11}, std::int16_t{-1}, std::int16_t{32767}}) {
-    EXPECT_EQ(failureOf([&] { rows.entry(bad); }), SUBSCRIPT_OUT_OF_RANGE) << bad;
+    EXPECT_EQ(failureOf([&] { rows.entry(bad, TEST_PLACE); }), SUBSCRIPT_OUT_OF_RANGE) << bad;
   }
 }
 
