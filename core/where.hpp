@@ -2,11 +2,17 @@
 // The place of a call that can fail, as a failure report names it.
 //
 // Every service that can fail takes one as its last argument, and the game
-// writes it where the call stands: at(0x0305). That number is the second
+// writes it where the call stands: at(0xNNNN). That number is the second
 // group of digits after " at address ", so editing, moving or splitting the
 // code around a call never changes what its report prints, and the digits
 // of a report lead back to the one call that wrote them. No two places of
 // the program may share a number; a test reads the sources to hold that.
+//
+// A new place takes a number no place has had, and a number is never given
+// to another call, so an old report still leads to the right one. The first
+// two digits tell where a call was first written (01 start-up, 02 the map
+// file, 03 play, 04 the game end, 0F the program's end); one that moves
+// keeps its number.
 #include <cstdint>
 
 namespace dorvanex {
