@@ -49,15 +49,12 @@ Game::Next Game::mainMenu() {
 
   // Each row of the table is a test of its own, compared as numbers.
   for (const Difficulty& d : kDifficulties) {
-    checkedConsole_.check();
     if (session_.menuChoice == Single(d.choice)) {
       session_.moveChance = Single(d.moveChance);
       session_.scoreMultiplier = Single(d.scoreMultiplier);
     }
   }
-  checkedConsole_.check();
   if (session_.menuChoice == Single(CREDITS_CHOICE)) return Next::credits;
-  checkedConsole_.check();
   if (session_.menuChoice == Single(EXIT_CHOICE)) endProgram();
   return Next::play;
 }

@@ -40,10 +40,10 @@ struct Stack {
   RecordFiles files{persisting};
 
   std::string open() {
-    return outcome([&] { files.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM); });
+    return outcome([&] { files.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM, TEST_PLACE); });
   }
   std::string write(unsigned seed) {
-    return outcome([&] { files.writeRecord(1, 1, patternBytes(L, seed), L); });
+    return outcome([&] { files.writeRecord(1, 1, patternBytes(L, seed), L, TEST_PLACE); });
   }
 };
 
@@ -52,7 +52,7 @@ TEST(PersistingFileSystem, EveryWriteIsPersistedOnceWithTheBytesAlreadyOnTheDisk
   s.folder.writeFile("mapone.map", patternBytes(500, 1));
   ASSERT_EQ(s.open(), "ok");
   Bytes record(L);
-  ASSERT_EQ(outcome([&] { s.files.readRecord(1, 1, record, L); }), "ok");
+  ASSERT_EQ(outcome([&] { s.files.readRecord(1, 1, record, L, TEST_PLACE); }), "ok");
   EXPECT_TRUE(s.persisted.empty()) << "opening and reading change nothing to persist";
 
   for (unsigned seed : {2u, 3u}) {
@@ -63,7 +63,7 @@ TEST(PersistingFileSystem, EveryWriteIsPersistedOnceWithTheBytesAlreadyOnTheDisk
     ASSERT_EQ(s.persisted.size(), seed - 1);
     EXPECT_EQ(s.persisted.back(), expected) << "write " << seed - 1;
   }
-  s.files.closeAllFiles();
+  s.files.closeAllFiles(TEST_PLACE);
   EXPECT_EQ(s.persisted.size(), 2u) << "closing persists nothing more";
 }
 
