@@ -107,7 +107,7 @@ web/node_modules/.installed: web/package.json web/package-lock.json
 web: configure web/node_modules/.installed
 	cmake --build $(BUILD) -j $(JOBS) --target maps
 	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) \
-	  -DCMAKE_BUILD_TYPE=Release -DDORVANEX_MAPS_DIR=$(abspath $(BUILD))/maps $(CMAKE_FLAGS)
+	  -DCMAKE_BUILD_TYPE=Release -DDORVANEX_BUILT_MAPS_DIR=$(abspath $(BUILD))/maps $(CMAKE_FLAGS)
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # A plain static server is all the site needs.

@@ -4,7 +4,8 @@
 
 namespace dorvanex {
 
-static_assert(static_cast<std::size_t>(FaultyFileSystem::Call::sync) + 1 == FaultyFileSystem::CALL_KINDS);
+static_assert(static_cast<std::size_t>(FaultyFileSystem::Call::makeDirectory) + 1 ==
+              FaultyFileSystem::CALL_KINDS);
 
 void FaultyFileSystem::failCall(Call call, int nth, int error) { faults_.push_back({call, nth, error, 0}); }
 
@@ -106,6 +107,12 @@ FsResult FaultyFileSystem::sync(int handle) {
   const Fault* fault = next(Call::sync);
   if (fault && fault->error) return FsResult::failed(fault->error);
   return target_.sync(handle);
+}
+
+FsResult FaultyFileSystem::makeDirectory(const std::string& path, mode_t mode) {
+  const Fault* fault = next(Call::makeDirectory);
+  if (fault && fault->error) return FsResult::failed(fault->error);
+  return target_.makeDirectory(path, mode);
 }
 
 }  // namespace dorvanex

@@ -35,7 +35,7 @@ if [ "$mode" = files ]; then
   expected=(bin/dorvanex-map bin/dorvanex-play share/man/man6/dorvanex.6 share/man/man6/dorvanex-play.6
             share/man/man1/dorvanex-map.1)
   [ -x "$build/dorvanex" ] && expected+=(bin/dorvanex)
-  sources=("$source"/maps/*.txt)
+  mapfile -t sources < <(map_sources "$source")
   [ "${#sources[@]}" -ge 4 ] || fail "only ${#sources[@]} map sources in $source/maps"
   for src in "${sources[@]}"; do
     name="$(basename "$src" .txt)"

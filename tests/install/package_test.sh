@@ -59,11 +59,11 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
   "$root/usr/share/doc/dorvanex/copyright" || fail "the copyright file is not in the machine-readable format"
 
 # Every map of the source is shipped, and the shipped map tool passes it.
-for src in "$source"/maps/*.txt; do
+while read -r src; do
   name="$(basename "$src" .txt)"
   [ -f "$maps/$name.map" ] || fail "no shipped map $name.map"
   cmp -s "$src" "$maps/$name.txt" || fail "the shipped $name.txt is not the source"
-done
+done < <(map_sources "$source")
 for map in "$maps"/*.map; do
   "$root/usr/games/dorvanex-map" check "$map" >"$work/check.out" 2>&1 ||
     fail "dorvanex-map check $(basename "$map"): $(cat "$work/check.out")"

@@ -1,9 +1,10 @@
-#include "tools/launcher.hpp"
+#include "tools/launcher/launcher.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -180,37 +181,35 @@ TEST(Launcher, FirstStartCopiesTheMapAndLaterStartsPlayTheCopy) {
 TEST(Launcher, AFailedCopyEndsWithStatusOne) {
   using Call = FaultyFileSystem::Call;
   const std::string own = "/home/.local/share/dorvanex/mapone/mapone.map";
+  const std::vector<std::string> EMPTY;  // the map's folder is made, and left empty
   struct Case {
     const char* what;
     std::function<void(FaultyFileSystem&)> faults;
     int status;
-    std::string err;  // @ for the test's folder
-    std::vector<std::string> left;
+    std::string err;                               // @ for the test's folder
+    std::optional<std::vector<std::string>> left;  // in the map's folder; nothing when there is none
   } cases[] = {
-      {"the shipped map unreadable",
-       [](auto& f) { f.failCall(Call::read, 1, EIO); },
-       1,
-       "dorvanex-play: @/prefix/share/dorvanex/maps/mapone.map: Input/output error\n",
-       {}},
-      {"a full disk",
-       [](auto& f) { f.failCall(Call::write, 1, ENOSPC); },
-       1,
-       "dorvanex-play: @" + own + ": No space left on device\n",
-       {}},
-      {"the new name refused",
-       [](auto& f) { f.failCall(Call::link, 1, EPERM); },
-       1,
-       "dorvanex-play: @" + own + ": Operation not permitted\n",
-       {}},
-      // The five shipped names ending in .map are looked at first; then the
+      {"the shipped map unreadable", [](auto& f) { f.failCall(Call::read, 1, EIO); }, 1,
+       "dorvanex-play: @/prefix/share/dorvanex/maps/mapone.map: Input/output error\n", EMPTY},
+      {"a full disk", [](auto& f) { f.failCall(Call::write, 1, ENOSPC); }, 1,
+       "dorvanex-play: @" + own + ": No space left on device\n", EMPTY},
+      {"the new name refused", [](auto& f) { f.failCall(Call::link, 1, EPERM); }, 1,
+       "dorvanex-play: @" + own + ": Operation not permitted\n", EMPTY},
+      // Looked at first: the shipped maps' folder and the five names in it
+      // ending in .map; then the data home, two missing folders and the
+      // home above them, and the same for the map's own folder; then the
       // player's copy, which cannot be looked at.
-      {"the copy unseen",
-       [](auto& f) { f.failCall(Call::modeOf, 6, EACCES); },
-       1,
-       "dorvanex-play: @" + own + ": Permission denied\n",
-       {}},
+      {"the copy unseen", [](auto& f) { f.failCall(Call::modeOf, 13, EACCES); }, 1,
+       "dorvanex-play: @" + own + ": Permission denied\n", EMPTY},
+      // The folders are made from the top down: .local, .local/share, then
+      // dorvanex and the map's own.
+      {"the data home refused", [](auto& f) { f.failCall(Call::makeDirectory, 1, EACCES); }, 1,
+       "dorvanex-play: cannot make the folder @/home/.local: Permission denied\n", std::nullopt},
+      {"the map's folder refused", [](auto& f) { f.failCall(Call::makeDirectory, 4, ENOSPC); }, 1,
+       "dorvanex-play: cannot make the folder @/home/.local/share/dorvanex/mapone: No space left on device\n",
+       std::nullopt},
       // Another start put its copy there first: that one is played.
-      {"a copy there meanwhile", [](auto& f) { f.failCall(Call::link, 1, EEXIST); }, 0, "", {}},
+      {"a copy there meanwhile", [](auto& f) { f.failCall(Call::link, 1, EEXIST); }, 0, "", EMPTY},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -225,7 +224,11 @@ TEST(Launcher, AFailedCopyEndsWithStatusOne) {
     for (std::size_t at; (at = err.find('@')) != std::string::npos;)
       err.replace(at, 1, installed.root().path());
     EXPECT_EQ(run.err, err);
-    EXPECT_EQ(installed.root().names(installed.ownFolder("mapone")), c.left);
+    const std::string folder = installed.ownFolder("mapone");
+    EXPECT_EQ(std::filesystem::is_directory(installed.root().path() + "/" + folder), c.left.has_value());
+    if (c.left) {
+      EXPECT_EQ(installed.root().names(folder), *c.left);
+    }
   }
 }
 
@@ -347,13 +350,14 @@ TEST(Launcher, FindsTheShippedMapsInBothLayouts) {
     SCOPED_TRACE(c.mapsUnder);
     const Installation installed(c.mapsUnder);
     const LaunchRun run = launch({"--list"}, installed.around());
+    PosixFileSystem disk;
     if (c.found) {
-      EXPECT_EQ(shippedMapsFolder(installed.around().programFolder),
+      EXPECT_EQ(shippedMapsFolder(disk, installed.around().programFolder),
                 installed.root().path() + "/prefix/" + c.mapsUnder);
       EXPECT_EQ(run.outcome.exitStatus, 0) << run.err;
       EXPECT_EQ(run.out.substr(0, LIST_HEADER.size()), LIST_HEADER);
     } else {
-      EXPECT_EQ(shippedMapsFolder(installed.around().programFolder), std::nullopt);
+      EXPECT_EQ(shippedMapsFolder(disk, installed.around().programFolder), std::nullopt);
       EXPECT_EQ(run.outcome.exitStatus, 1);
       EXPECT_EQ(run.err,
                 "dorvanex-play: the maps that come with the game are not where they belong, in "

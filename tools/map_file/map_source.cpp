@@ -14,14 +14,17 @@
 // COL" give a start cell by number instead (the row then shows the cell as
 // it is). dot-count is counted from the rows unless the source gives it.
 // In the name and the initials, \xHH stands for any byte and \\ for "\".
+#include "tools/map_file/map_source.hpp"
+
+#include "tools/map_file/map_source.hpp"
+
 #include <charconv>
 #include <map>
 #include <vector>
 
-#include "tools/map_text.hpp"
-#include "tools/map_tool.hpp"
+#include "tools/map_file/map_text.hpp"
 
-namespace dorvanex::maptool {
+namespace dorvanex::mapfile {
 namespace {
 
 struct Fault {
@@ -244,4 +247,4 @@ ParsedSource parseMapSource(std::string_view source) {
   }
 }
 
-}  // namespace dorvanex::maptool
+}  // namespace dorvanex::mapfile

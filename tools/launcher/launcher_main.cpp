@@ -14,7 +14,7 @@
 
 #include "platform/terminal/locale_charset.hpp"
 #include "storage/file_system.hpp"
-#include "tools/launcher.hpp"
+#include "tools/launcher/launcher.hpp"
 
 namespace {
 

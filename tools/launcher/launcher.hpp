@@ -46,7 +46,7 @@ LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surround
 
 // The shipped maps beside the program: share/dorvanex/maps under the
 // install prefix, or share/games/dorvanex/maps where a package puts them.
-std::optional<std::string> shippedMapsFolder(const std::string& programFolder);
+std::optional<std::string> shippedMapsFolder(FileSystem& files, const std::string& programFolder);
 
 // The short names of the maps in a folder (NAME for NAME.map), sorted. Only
 // names of letters, digits, "-" and "_" that start with a letter or digit
@@ -60,6 +60,6 @@ std::optional<std::string> dataHome(const Surroundings& around);
 
 // Makes path and each folder above it that is missing, with mode (less the
 // umask). A folder already there is kept as it is.
-bool makeFolders(const std::string& path, mode_t mode, std::string& error);
+bool makeFolders(FileSystem& files, const std::string& path, mode_t mode, std::string& error);
 
 }  // namespace dorvanex::launcher

@@ -1,23 +1,19 @@
-// What the tool says about a map file: whether it is one at all, check's
-// problems and warnings, and show's picture.
+// Whether a file is a map file at all, and check's problems and warnings.
+#include "tools/map_file/map_check.hpp"
+
 #include <array>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tools/map_text.hpp"
-#include "tools/map_tool.hpp"
+#include "tools/map_file/map_source.hpp"
+#include "tools/map_file/map_text.hpp"
 
-namespace dorvanex::maptool {
+namespace dorvanex::mapfile {
 namespace {
 
 constexpr std::uint8_t WALL = '#';
 constexpr std::uint8_t DOT = '.';
-
-std::string cellName(int row, int col) {
-  return "row " + std::to_string(row) + ", column " + std::to_string(col);
-}
 
 bool insideMaze(int row, int col) { return row >= 1 && row <= MAZE_ROWS && col >= 1 && col <= MAZE_COLUMNS; }
 
@@ -167,55 +163,6 @@ void fieldProblems(const FixedText<N>& field, const char* what, const char* hold
   }
 }
 
-// A field between quotes, odd bytes as \xHH.
-template <std::size_t N>
-std::string quoted(const FixedText<N>& field) {
-  std::string text = "\"";
-  for (const std::uint8_t byte : field.bytes()) {
-    if (byte == '"' || byte == '\\') {
-      text += '\\';
-      text += static_cast<char>(byte);
-    } else if (isPrintable(byte)) {
-      text += static_cast<char>(byte);
-    } else {
-      text += "\\x" + hexDigits(byte);
-    }
-  }
-  return text + "\"";
-}
-
-// The maze with its column numbers, odd bytes as "?" and listed below it.
-std::string mazePicture(const Maze& maze) {
-  std::string text = "maze                   1         2         3\n";
-  text += "              123456789012345678901234567890\n";
-  std::vector<std::string> odd;
-  for (int row = 1; row <= MAZE_ROWS; ++row) {
-    char label[16];
-    std::snprintf(label, sizeof label, "%12d  ", row);
-    text += label;
-    for (int col = 1; col <= MAZE_COLUMNS; ++col) {
-      const std::uint8_t cell = maze.at(row, col);
-      if (isPrintable(cell)) {
-        text += static_cast<char>(cell);
-      } else {
-        text += '?';
-        odd.push_back(cellName(row, col) + " holds " + hexByte(cell));
-      }
-    }
-    text += "\n";
-  }
-  if (odd.empty()) return text;
-  text += "odd bytes, shown as ? above:";
-  for (std::size_t i = 0; i < odd.size(); ++i) {
-    if (i == 8) {
-      text += "\n  and " + std::to_string(odd.size() - i) + " more";
-      break;
-    }
-    text += "\n  " + odd[i];
-  }
-  return text + "\n";
-}
-
 }  // namespace
 
 std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std::uint64_t size,
@@ -264,24 +211,4 @@ std::vector<std::string> mapWarnings(const MapRecordBytes& bytes) {
   return warnings;
 }
 
-std::string describeMap(const MapRecordBytes& bytes) {
-  const MapRecord record = decodeMapRecord(bytes);
-  std::string text;
-  const auto line = [&](const char* label, const std::string& value) {
-    char padded[32];
-    std::snprintf(padded, sizeof padded, "%-14s", label);
-    text += padded + value + "\n";
-  };
-  // show takes nothing else: a file of any other length is no map file.
-  line("file", std::to_string(MAP_RECORD_LENGTH) + " bytes");
-  line("name", quoted(record.mapName));
-  line("high score", std::to_string(record.highScore));
-  line("initials", quoted(record.highScoreInitials));
-  line("dot count",
-       std::to_string(record.dotCount) + " (the maze has " + std::to_string(countDots(record)) + ")");
-  line("player start", cellName(record.playerStartRow, record.playerStartCol));
-  line("chaser start", cellName(record.chaserStartRow, record.chaserStartCol));
-  return text + mazePicture(Maze(record));
-}
-
-}  // namespace dorvanex::maptool
+}  // namespace dorvanex::mapfile

@@ -1,6 +1,6 @@
 // The launcher's commands: --help, --list, and the preparation of a map's
 // folder before the game starts in it.
-#include "tools/launcher.hpp"
+#include "tools/launcher/launcher.hpp"
 
 #include <sys/stat.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <ostream>
 
-#include "tools/map_file.hpp"
-#include "tools/whole_files.hpp"
+#include "tools/map_file/map_file.hpp"
+#include "tools/map_file/whole_files.hpp"
 
 namespace dorvanex::launcher {
 namespace {
@@ -58,9 +58,9 @@ LauncherOutcome usageError(std::ostream& err, const std::string& message) {
   return {2, std::nullopt};
 }
 
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+bool isFolder(FileSystem& files, const std::string& path) {
+  const FsResult mode = files.modeOf(path);
+  return mode.ok() && S_ISDIR(static_cast<mode_t>(mode.value));
 }
 
 // A field as the game's screen shows it, and the cells it takes: one a
@@ -120,7 +120,7 @@ int list(const std::string& maps, const std::vector<std::string>& names, const S
     }
     MapRecordBytes bytes;
     std::string error;
-    if (!maptool::readMapFile(files, path, bytes, error)) {
+    if (!mapfile::readMapFile(files, path, bytes, error)) {
       err << PROGRAM << ": " << error << "\n";
       status = 1;
       continue;
@@ -138,11 +138,11 @@ int list(const std::string& maps, const std::vector<std::string>& names, const S
 
 }  // namespace
 
-std::optional<std::string> shippedMapsFolder(const std::string& programFolder) {
+std::optional<std::string> shippedMapsFolder(FileSystem& files, const std::string& programFolder) {
   const std::string prefix = directoryOf(programFolder);
   const std::string base = prefix == "/" ? "" : prefix;
   for (const char* under : {"/share/dorvanex/maps", "/share/games/dorvanex/maps"}) {
-    if (isFolder(base + under)) return base + under;
+    if (isFolder(files, base + under)) return base + under;
   }
   return std::nullopt;
 }
@@ -179,26 +179,34 @@ std::optional<std::string> dataHome(const Surroundings& around) {
   return std::nullopt;
 }
 
-bool makeFolders(const std::string& path, mode_t mode, std::string& error) {
-  if (isFolder(path)) return true;
-  // Each folder from the top down, so a missing one is made in its place.
-  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-    const std::string folder = path.substr(0, end);
-    if (!folder.empty() && folder.back() != '/' && ::mkdir(folder.c_str(), mode) != 0) {
-      const int why = errno;
-      if (why != EEXIST) {
-        error = "cannot make the folder " + folder + ": " + std::strerror(why);
-        return false;
-      }
-      if (!isFolder(folder)) {
-        error =
-            "cannot make the folder " + path + ": " +
+bool makeFolders(FileSystem& files, const std::string& path, mode_t mode, std::string& error) {
+  const auto notAFolder = [&](const std::string& folder) {
+    error = "cannot make the folder " + path + ": " +
             (folder == path ? "something that is not a folder is in its place" : folder + " is not a folder");
+    return false;
+  };
+  // Up to the nearest folder that is there; the ones missing below it are
+  // then made from the top down.
+  std::vector<std::string> missing;
+  for (std::string at = path;; at = directoryOf(at)) {
+    if (const FsResult there = files.modeOf(at); there.ok()) {
+      if (!S_ISDIR(static_cast<mode_t>(there.value))) return notAFolder(at);
+      break;
+    }
+    missing.push_back(at);
+    if (directoryOf(at) == at || directoryOf(at) == ".") break;
+  }
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    if (const FsResult made = files.makeDirectory(*folder, mode); !made.ok()) {
+      if (made.error != EEXIST) {
+        error = "cannot make the folder " + *folder + ": " + std::strerror(made.error);
         return false;
       }
+      // Made meanwhile, by another start: it must be a folder all the same.
+      if (!isFolder(files, *folder)) return notAFolder(*folder);
     }
-    if (end == std::string::npos) return true;
   }
+  return true;
 }
 
 LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surroundings& around,
@@ -220,7 +228,7 @@ LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surround
     }
   }
 
-  const std::optional<std::string> maps = shippedMapsFolder(around.programFolder);
+  const std::optional<std::string> maps = shippedMapsFolder(files, around.programFolder);
   if (!maps) {
     return failed(err,
                   "the maps that come with the game are not where they belong, in share/dorvanex/maps or "
@@ -238,7 +246,8 @@ LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surround
   if (!home) return failed(err, "neither XDG_DATA_HOME nor HOME names a folder to keep the maps in");
   const std::string folder = mapFolder(*home, name);
   std::string error;
-  if (!makeFolders(*home, DATA_HOME_MODE, error) || !makeFolders(folder, MAP_FOLDER_MODE, error)) {
+  if (!makeFolders(files, *home, DATA_HOME_MODE, error) ||
+      !makeFolders(files, folder, MAP_FOLDER_MODE, error)) {
     return failed(err, error);
   }
   // The first game on a map plays a fresh copy; every later one the same
@@ -248,8 +257,8 @@ LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surround
     if (there.error != ENOENT) return failed(err, own + ": " + std::strerror(there.error));
     MapRecordBytes shipped;
     bool existed = false;
-    if (!maptool::readMapFile(files, shippedMap(*maps, name), shipped, error) ||
-        !maptool::createFile(files, own, shipped, existed, error)) {
+    if (!mapfile::readMapFile(files, shippedMap(*maps, name), shipped, error) ||
+        !mapfile::createFile(files, own, shipped, existed, error)) {
       return failed(err, error);
     }
   }

@@ -1,13 +1,27 @@
 // The map tool's commands and its files.
-#include "tools/map_tool.hpp"
+#include "tools/map_tool/map_tool.hpp"
 
 #include <algorithm>
 #include <ostream>
 
-#include "tools/whole_files.hpp"
+#include "tools/map_file/map_check.hpp"
+#include "tools/map_file/map_file.hpp"
+#include "tools/map_file/map_source.hpp"
+#include "tools/map_file/whole_files.hpp"
+#include "tools/map_tool/map_show.hpp"
 
 namespace dorvanex::maptool {
 namespace {
+
+using mapfile::FileBytes;
+using mapfile::mapProblems;
+using mapfile::mapRecordOf;
+using mapfile::mapWarnings;
+using mapfile::notAMapFile;
+using mapfile::ParsedSource;
+using mapfile::parseMapSource;
+using mapfile::readRegularFile;
+using mapfile::replaceFile;
 
 constexpr const char* PROGRAM = "dorvanex-map";
 // Far more than any map source; a bigger file is surely something else.

@@ -1,0 +1,30 @@
+#pragma once
+// What makes a file no map file, and what in a map would spoil a game or
+// make it odd: the map tool's check, and the launcher's test of a map it
+// is given.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "map_format/map_record.hpp"
+
+namespace dorvanex::mapfile {
+
+// Why a file is no map file at all, or nothing when it is one: a map file
+// is one record of 347 bytes, and a map source (text) is not one, whatever
+// its length. bytes: the file's first bytes (all of a source's), size: its
+// length; path, for the advice to build a source.
+std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std::uint64_t size,
+                                       const std::string& path);
+
+// Everything about the record that would spoil a game, one sentence each;
+// empty for a good map.
+std::vector<std::string> mapProblems(const MapRecordBytes& bytes);
+
+// What makes games on the map odd without spoiling them, one sentence
+// each; check --strict counts them as problems.
+std::vector<std::string> mapWarnings(const MapRecordBytes& bytes);
+
+}  // namespace dorvanex::mapfile
