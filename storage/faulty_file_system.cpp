@@ -4,7 +4,7 @@
 
 namespace dorvanex {
 
-static_assert(static_cast<std::size_t>(FaultyFileSystem::Call::makeDirectory) + 1 ==
+static_assert(static_cast<std::size_t>(FaultyFileSystem::Call::makeSymlink) + 1 ==
               FaultyFileSystem::CALL_KINDS);
 
 void FaultyFileSystem::failCall(Call call, int nth, int error) { faults_.push_back({call, nth, error, 0}); }
@@ -113,6 +113,12 @@ FsResult FaultyFileSystem::makeDirectory(const std::string& path, mode_t mode) {
   const Fault* fault = next(Call::makeDirectory);
   if (fault && fault->error) return FsResult::failed(fault->error);
   return target_.makeDirectory(path, mode);
+}
+
+FsResult FaultyFileSystem::makeSymlink(const std::string& target, const std::string& path) {
+  const Fault* fault = next(Call::makeSymlink);
+  if (fault && fault->error) return FsResult::failed(fault->error);
+  return target_.makeSymlink(target, path);
 }
 
 }  // namespace dorvanex

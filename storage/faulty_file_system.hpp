@@ -30,9 +30,10 @@ class FaultyFileSystem final : public FileSystem {
     remove,
     link,
     sync,
-    makeDirectory
+    makeDirectory,
+    makeSymlink
   };
-  static constexpr std::size_t CALL_KINDS = 15;
+  static constexpr std::size_t CALL_KINDS = 16;
 
   struct OpenCall {
     std::string path;
@@ -68,6 +69,7 @@ class FaultyFileSystem final : public FileSystem {
   FsResult link(const std::string& from, const std::string& to) override;
   FsResult sync(int handle) override;
   FsResult makeDirectory(const std::string& path, mode_t mode) override;
+  FsResult makeSymlink(const std::string& target, const std::string& path) override;
 
  private:
   struct Fault {

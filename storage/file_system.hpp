@@ -65,6 +65,9 @@ class FileSystem {
   // mkdir(2) of one folder, with mode less the umask: EEXIST when the name
   // is taken, by a folder or anything else.
   virtual FsResult makeDirectory(const std::string& path, mode_t mode) = 0;
+  // symlink(2): path becomes a link that names target. EEXIST when path is
+  // taken.
+  virtual FsResult makeSymlink(const std::string& target, const std::string& path) = 0;
 };
 
 // The folder a path names a file in: "." for a bare name, "/" for a name
@@ -99,6 +102,7 @@ class PosixFileSystem final : public FileSystem {
   FsResult link(const std::string& from, const std::string& to) override;
   FsResult sync(int handle) override;
   FsResult makeDirectory(const std::string& path, mode_t mode) override;
+  FsResult makeSymlink(const std::string& target, const std::string& path) override;
 
  private:
   int directory_;

@@ -35,6 +35,9 @@ class ForwardingFileSystem : public FileSystem {
   FsResult makeDirectory(const std::string& path, mode_t mode) override {
     return target_.makeDirectory(path, mode);
   }
+  FsResult makeSymlink(const std::string& target, const std::string& path) override {
+    return target_.makeSymlink(target, path);
+  }
 
  private:
   FileSystem& target_;

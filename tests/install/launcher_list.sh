@@ -33,10 +33,10 @@ check_launcher_list() {
     while read -r src; do
       name="$(basename "$src" .txt)"
       title="$(sed -n 's/^name: *//p' "$src")"
-      listed "$name" "$title" "$work/list" || fail "dorvanex-play --list has no line for $name ($title)"
+      listed "$name" "$title" "$work/list" || fail "$(basename "$launcher") --list has no line for $name ($title)"
     done < <(map_sources "$source")
   else
-    fail "dorvanex-play --list: $(cat "$work/list")"
+    fail "$(basename "$launcher") --list: $(cat "$work/list")"
   fi
-  [ -z "$(ls -A "$work/home")" ] || fail "dorvanex-play --list made something in the home folder"
+  [ -z "$(ls -A "$work/home")" ] || fail "$(basename "$launcher") --list made something in the home folder"
 }

@@ -41,9 +41,12 @@ for library in libc6 libtinfo6; do
   case ", $(field Depends)" in *", $library "*) ;; *) fail "Depends has no $library: $(field Depends)" ;; esac
 done
 
-for program in dorvanex dorvanex-play dorvanex-map; do
-  [ -x "$root/usr/games/$program" ] || fail "no /usr/games/$program"
+# The launcher as dorvanex, with dorvanex-play a link to it; the game it
+# starts where Debian keeps programs that players do not call by name.
+for program in usr/games/dorvanex usr/games/dorvanex-map usr/lib/games/dorvanex/dorvanex; do
+  [ -x "$root/$program" ] && [ ! -L "$root/$program" ] || fail "no /$program"
 done
+[ "$(readlink "$root/usr/games/dorvanex-play")" = dorvanex ] || fail "/usr/games/dorvanex-play is no link to dorvanex"
 for page in man6/dorvanex.6.gz man6/dorvanex-play.6.gz man1/dorvanex-map.1.gz; do
   file="$root/usr/share/man/$page"
   if [ -f "$file" ]; then
@@ -69,8 +72,15 @@ for map in "$maps"/*.map; do
     fail "dorvanex-map check $(basename "$map"): $(cat "$work/check.out")"
 done
 
-# The unpacked launcher finds the unpacked maps.
-check_launcher_list "$root/usr/games/dorvanex-play" "$source" "$work"
+# The unpacked launcher finds the unpacked maps, and from an empty folder
+# starts the game on the sample map.
+check_launcher_list "$root/usr/games/dorvanex" "$source" "$work"
+"$(dirname "$0")/first_menu.py" "$root/usr/games/dorvanex" >"$work/menu" 2>&1
+case $? in
+  0) ;;
+  77) echo "dorvanex in a terminal not checked: $(cat "$work/menu")" ;;
+  *) fail "dorvanex from an empty folder: $(cat "$work/menu")" ;;
+esac
 
 [ "$failures" -eq 0 ] && echo "package: all good"
 [ "$failures" -eq 0 ]

@@ -128,8 +128,12 @@ TEST(PersistingFileSystem, RenamesRemovesLinksAndFoldersArePersistedWhenTheyHapp
   ASSERT_EQ(s.persisted.size(), 4u) << "persisted after the new folder";
   EXPECT_EQ(s.persisting.makeDirectory("scores", 0755).error, EEXIST);
   EXPECT_EQ(s.persisted.size(), 4u) << "a refused folder changes nothing to persist";
+  EXPECT_TRUE(s.persisting.makeSymlink("other.map", "linked.map").ok());
+  ASSERT_EQ(s.persisted.size(), 5u) << "persisted after the link";
+  EXPECT_EQ(s.persisting.makeSymlink("other.map", "linked.map").error, EEXIST);
+  EXPECT_EQ(s.persisted.size(), 5u) << "a refused link changes nothing to persist";
   EXPECT_TRUE(s.persisting.modeOf(".").ok());
-  EXPECT_EQ(s.persisted.size(), 4u) << "looking changes nothing";
+  EXPECT_EQ(s.persisted.size(), 5u) << "looking changes nothing";
 }
 
 }  // namespace

@@ -1,21 +1,34 @@
-// The launcher's commands: --help, --list, and the preparation of a map's
-// folder before the game starts in it.
+// The launcher's commands: --help, --list, --reset, and the preparation of
+// a map's folder before the game starts in it.
 #include "tools/launcher/launcher.hpp"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <istream>
 #include <ostream>
 
+#include "tools/map_file/map_check.hpp"
 #include "tools/map_file/map_file.hpp"
 #include "tools/map_file/whole_files.hpp"
 
 namespace dorvanex::launcher {
+
+const char* const USAGE =
+    "usage: dorvanex [MAP]             play a shipped map (mapone when none is named)\n"
+    "       dorvanex PATH.map          play a map file of your own\n"
+    "       dorvanex --here            play the mapone.map in this folder\n"
+    "       dorvanex --list            the shipped maps, with your high scores\n"
+    "       dorvanex --reset MAP [--yes]  put a shipped map's high score back\n"
+    "       dorvanex --help            how it works\n";
+
 namespace {
 
-constexpr const char* PROGRAM = "dorvanex-play";
+constexpr const char* PROGRAM = "dorvanex";
 constexpr const char* GAME = "dorvanex";
 constexpr const char* DEFAULT_MAP = "mapone";
 constexpr const char* MAP_SUFFIX = ".map";
@@ -24,27 +37,33 @@ constexpr const char* MAP_SUFFIX = ".map";
 constexpr mode_t DATA_HOME_MODE = 0700;
 constexpr mode_t MAP_FOLDER_MODE = 0755;
 
-constexpr const char* USAGE =
-    "usage: dorvanex-play [MAP]    play a map (mapone when none is named)\n"
-    "       dorvanex-play --list   the maps, with your high scores\n"
-    "       dorvanex-play --help   how it works\n";
-
-constexpr const char* HELP =
-    "usage: dorvanex-play [MAP]\n"
-    "       dorvanex-play --list\n"
-    "Plays one of the maps that come with DORVANEX: MAP is its short name,\n"
-    "as --list shows it; without one, mapone. Each map is played in a folder\n"
-    "of its own, ${XDG_DATA_HOME:-~/.local/share}/dorvanex/MAP, where the\n"
-    "game keeps its high score in mapone.map: the map is copied there the\n"
-    "first time, and from then on the game plays that copy. The folder you\n"
-    "start from is left as it is.\n"
-    "  --list   each map's short name, its name, and the high score and the\n"
-    "           initials in your copy (in the shipped map before your first\n"
-    "           game on it)\n"
-    "  --help   this text\n"
+constexpr const char* HELP_TEXT =
+    "Plays DORVANEX on one of the maps that come with it, or on a map file of\n"
+    "your own, from any folder.\n"
+    "  MAP        a shipped map by its short name, as --list shows it, in\n"
+    "             any case; without one, mapone. Each is played in a folder\n"
+    "             of its own, ${XDG_DATA_HOME:-~/.local/share}/dorvanex/\n"
+    "             scores/MAP, where the game keeps its high score in\n"
+    "             mapone.map: the map is copied there the first time, and\n"
+    "             from then on the game plays that copy. A folder of an\n"
+    "             older version, dorvanex/MAP, is moved there on first use.\n"
+    "  PATH.map   a map file of your own (anything with a \"/\" or ending in\n"
+    "             .map): the game plays that very file, and keeps its high\n"
+    "             score in it. A file that is not a map, or one that\n"
+    "             dorvanex-map check finds a problem in, is refused.\n"
+    "  --here     the game in this folder, on the mapone.map here, as the\n"
+    "             game itself plays; refused when there is none\n"
+    "  --list     each shipped map's short name, its name, and the high score\n"
+    "             and the initials in your copy (in the shipped map before\n"
+    "             your first game on it)\n"
+    "  --reset MAP  your copy of the shipped map back to the shipped one, with\n"
+    "             its high score, after asking (--yes: without asking)\n"
+    "  --help     this text\n"
+    "The folder you start from is left as it is.\n"
     "Exit status: the game's own; 1 when a folder or a map cannot be made or\n"
-    "read, or the game cannot be started; 2 for an unknown map or a command\n"
-    "line it does not understand.\n";
+    "read, a file is no map to play, a reset is not confirmed, or the game\n"
+    "cannot be started; 2 for an unknown map or a command line it does not\n"
+    "understand.\n";
 
 bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
@@ -86,10 +105,119 @@ std::string joined(const std::vector<std::string>& names) {
   return text;
 }
 
-std::string mapFolder(const std::string& home, const std::string& name) { return home + "/dorvanex/" + name; }
+std::string lowered(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
 
 std::string shippedMap(const std::string& maps, const std::string& name) {
   return maps + "/" + name + MAP_SUFFIX;
+}
+
+// Where the player's folders are: one for each shipped map's high score,
+// and one for each map file of their own. Neither can meet an installed
+// folder, whatever the prefix.
+std::string scoresFolder(const std::string& home) { return home + "/dorvanex/scores"; }
+std::string ownMapsFolder(const std::string& home) { return home + "/dorvanex/own"; }
+// Where older versions kept a shipped map's folder.
+std::string oldFolder(const std::string& home, const std::string& name) { return home + "/dorvanex/" + name; }
+
+// A folder an older version made for a map: its mapone.map and nothing
+// else. The shipped maps' own folder (share/dorvanex/maps under a prefix
+// that is the data home's) holds more, and is never taken for one.
+bool isOldMapFolder(FileSystem& files, const std::string& folder, const std::string& maps) {
+  std::vector<std::string> entries;
+  if (folder == maps || !files.listDirectory(folder, entries).ok()) return false;
+  return entries == std::vector<std::string>{MAP_FILE_NAME};
+}
+
+// The player's copy of a shipped map, for --list: in the current folder,
+// or in an older version's while it has not been moved; nothing before
+// the first game.
+std::optional<std::string> ownCopy(FileSystem& files, const std::string& home, const std::string& name,
+                                   const std::string& maps) {
+  const std::string copy = scoresFolder(home) + "/" + name + "/" + MAP_FILE_NAME;
+  if (files.modeOf(copy).error != ENOENT) return copy;
+  if (isOldMapFolder(files, oldFolder(home, name), maps)) return oldFolder(home, name) + "/" + MAP_FILE_NAME;
+  return std::nullopt;
+}
+
+// The folder of a shipped map's high score, made when it is missing: an
+// older version's folder is moved there, so no high score is lost; when
+// the move fails, that folder is left as it was and nothing is played.
+bool scoreFolder(FileSystem& files, const std::string& home, const std::string& name, const std::string& maps,
+                 std::string& folder, std::string& error) {
+  folder = scoresFolder(home) + "/" + name;
+  if (!makeFolders(files, home, DATA_HOME_MODE, error) ||
+      !makeFolders(files, scoresFolder(home), MAP_FOLDER_MODE, error)) {
+    return false;
+  }
+  const std::string old = oldFolder(home, name);
+  if (files.modeOf(folder).error == ENOENT && isOldMapFolder(files, old, maps)) {
+    if (const FsResult moved = files.rename(old, folder); !moved.ok()) {
+      error = "cannot move your high score on " + name + " from " + old + " to " + folder + ": " +
+              std::strerror(moved.error) + "; " + old + " is left as it was";
+      return false;
+    }
+  }
+  return makeFolders(files, folder, MAP_FOLDER_MODE, error);
+}
+
+// Why a file is no map to play, in the map tool's words, or nothing.
+std::vector<std::string> mapRefusals(FileSystem& files, const std::string& path) {
+  mapfile::FileBytes read;
+  std::string error;
+  if (!mapfile::readRegularFile(files, path, mapfile::SOURCE_LIMIT, read, error)) return {error};
+  if (const std::optional<std::string> why = mapfile::notAMapFile(read.bytes, read.size, path)) {
+    return {path + ": " + *why};
+  }
+  std::vector<std::string> refusals;
+  for (const std::string& problem : mapfile::mapProblems(mapfile::mapRecordOf(read)))
+    refusals.push_back(path + ": " + problem);
+  return refusals;
+}
+
+// 64-bit FNV-1a, as hex: a name for a path that fits in a folder's name.
+std::string pathHash(std::string_view path) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const char c : path) {
+    hash ^= static_cast<std::uint8_t>(c);
+    hash *= 0x100000001b3u;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// A folder of the player's own map, where mapone.map is a link to the
+// file, so the game plays that very file and keeps its high score in it.
+bool linkFolder(FileSystem& files, const std::string& home, const std::string& path, std::string& folder,
+                std::string& error) {
+  std::string stem = path.substr(path.rfind('/') + 1);
+  if (stem.ends_with(MAP_SUFFIX)) stem.resize(stem.size() - std::string_view(MAP_SUFFIX).size());
+  if (!isShortName(stem)) stem = "map";
+  folder = ownMapsFolder(home) + "/" + stem.substr(0, 64) + "-" + pathHash(path);
+  if (!makeFolders(files, home, DATA_HOME_MODE, error) ||
+      !makeFolders(files, folder, MAP_FOLDER_MODE, error)) {
+    return false;
+  }
+  // Made beside it and then renamed into place, so a link there before
+  // (to the same file) is replaced in one step.
+  const std::string link = folder + "/" + MAP_FILE_NAME;
+  const std::string fresh = link + ".new";
+  files.remove(fresh);
+  if (const FsResult made = files.makeSymlink(path, fresh); !made.ok()) {
+    error = fresh + ": " + std::strerror(made.error);
+    return false;
+  }
+  if (const FsResult renamed = files.rename(fresh, link); !renamed.ok()) {
+    files.remove(fresh);
+    error = link + ": " + std::strerror(renamed.error);
+    return false;
+  }
+  return true;
 }
 
 // One line for each shipped map: what the menu will show for it.
@@ -114,10 +242,7 @@ int list(const std::string& maps, const std::vector<std::string>& names, const S
   int status = 0;
   for (const std::string& name : names) {
     std::string path = shippedMap(maps, name);
-    if (home) {
-      const std::string own = mapFolder(*home, name) + "/" + MAP_FILE_NAME;
-      if (files.modeOf(own).error != ENOENT) path = own;
-    }
+    if (home) path = ownCopy(files, *home, name, maps).value_or(path);
     MapRecordBytes bytes;
     std::string error;
     if (!mapfile::readMapFile(files, path, bytes, error)) {
@@ -134,6 +259,44 @@ int list(const std::string& maps, const std::vector<std::string>& names, const S
     out << line << "\n";
   }
   return status;
+}
+
+// --reset: the player's copy of a shipped map back to the shipped one.
+LauncherOutcome reset(const std::string& name, const std::string& maps, bool yes, const std::string& home,
+                      const Surroundings& around, FileSystem& files, std::istream& in, std::ostream& out,
+                      std::ostream& err) {
+  std::string folder, error;
+  if (!scoreFolder(files, home, name, maps, folder, error)) return failed(err, error);
+  const std::string copy = folder + "/" + MAP_FILE_NAME;
+  if (files.modeOf(copy).error == ENOENT) {
+    out << "You have not played " << name << " yet: its high score is the shipped one.\n";
+    return {0, std::nullopt};
+  }
+  MapRecordBytes shipped, own;
+  if (!mapfile::readMapFile(files, shippedMap(maps, name), shipped, error) ||
+      !mapfile::readMapFile(files, copy, own, error)) {
+    return failed(err, error);
+  }
+  const GlyphTable glyphs = glyphTable(around.charset, TerminalStrings{});
+  const auto score = [&](const MapRecordBytes& bytes) {
+    const MapRecord record = decodeMapRecord(bytes);
+    std::string initials = shown(record.highScoreInitials, glyphs).text;
+    while (!initials.empty() && initials.back() == ' ') initials.pop_back();
+    return std::to_string(record.highScore) + (initials.empty() ? "" : " by " + initials);
+  };
+  if (!yes) {
+    out << "Put the high score on " << name << " back from " << score(own) << " to " << score(shipped)
+        << "? [y/N] " << std::flush;
+    std::string answer;
+    std::getline(in, answer);
+    if (lowered(answer) != "y" && lowered(answer) != "yes") {
+      if (!in) out << "\n";
+      return failed(err, "nothing changed");
+    }
+  }
+  if (!mapfile::replaceFile(files, copy, shipped, error)) return failed(err, error);
+  out << "The high score on " << name << " is " << score(shipped) << " again.\n";
+  return {0, std::nullopt};
 }
 
 }  // namespace
@@ -154,6 +317,20 @@ bool isShortName(std::string_view name) {
   if (name.empty() || !letterOrDigit(name.front())) return false;
   return std::all_of(name.begin(), name.end(),
                      [&](char c) { return letterOrDigit(c) || c == '-' || c == '_'; });
+}
+
+std::optional<std::string> gameProgram(FileSystem& files, const std::string& programFolder) {
+  const std::string prefix = directoryOf(programFolder);
+  const std::string base = prefix == "/" ? "" : prefix;
+  for (const char* under : {"/libexec/dorvanex/", "/lib/games/dorvanex/"}) {
+    const FsResult mode = files.modeOf(base + under + GAME);
+    if (mode.ok() && S_ISREG(static_cast<mode_t>(mode.value))) return base + under + GAME;
+  }
+  return std::nullopt;
+}
+
+bool isMapPath(std::string_view map) {
+  return map.find('/') != std::string_view::npos || map.ends_with(MAP_SUFFIX);
 }
 
 std::vector<std::string> shippedMapNames(FileSystem& files, const std::string& folder) {
@@ -210,22 +387,75 @@ bool makeFolders(FileSystem& files, const std::string& path, mode_t mode, std::s
 }
 
 LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surroundings& around,
-                            FileSystem& files, std::ostream& out, std::ostream& err) {
-  bool listing = false;
-  std::string name = DEFAULT_MAP;
-  if (!args.empty()) {
-    if (isHelp(args[0])) {
-      out << HELP;
+                            FileSystem& files, std::istream& in, std::ostream& out, std::ostream& err) {
+  enum class Command { play, list, here, reset } command = Command::play;
+  std::optional<std::string> map;
+  bool yes = false;
+  for (const std::string& arg : args) {
+    if (isHelp(arg)) {
+      out << USAGE << HELP_TEXT;
       return {0, std::nullopt};
     }
-    if (args.size() > 1) return usageError(err, "one map at a time");
-    if (args[0] == "--list") {
-      listing = true;
-    } else if (!args[0].empty() && args[0][0] == '-') {
-      return usageError(err, "unknown option " + args[0]);
+    const Command named = arg == "--list"    ? Command::list
+                          : arg == "--here"  ? Command::here
+                          : arg == "--reset" ? Command::reset
+                                             : Command::play;
+    if (named != Command::play) {
+      if (command != Command::play) return usageError(err, "one command at a time");
+      command = named;
+    } else if (arg == "--yes") {
+      yes = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usageError(err, "unknown option " + arg);
+    } else if (map) {
+      return usageError(err, "one map at a time");
     } else {
-      name = args[0];
+      map = arg;
     }
+  }
+  if (yes && command != Command::reset) return usageError(err, "--yes goes with --reset");
+  if (map && (command == Command::list || command == Command::here))
+    return usageError(err, "one map at a time");
+  if (!map && command == Command::reset) return usageError(err, "--reset needs a map's short name");
+
+  // The game itself, beside the launcher: for every command that plays.
+  std::optional<std::string> game;
+  if (command == Command::play || command == Command::here) {
+    game = gameProgram(files, around.programFolder);
+    if (!game) {
+      return failed(err,
+                    "the game is not where it belongs, in libexec/dorvanex or lib/games/dorvanex beside " +
+                        around.programFolder);
+    }
+  }
+  // The map files give their own reasons, in the map tool's words.
+  const auto refused = [&](const std::string& path) {
+    const std::vector<std::string> refusals = mapRefusals(files, path);
+    for (const std::string& refusal : refusals) err << PROGRAM << ": " << refusal << "\n";
+    return !refusals.empty();
+  };
+  if (command == Command::here) {
+    if (files.modeOf(MAP_FILE_NAME).error == ENOENT) {
+      return failed(err, std::string("there is no ") + MAP_FILE_NAME + " in this folder (" +
+                             around.workingFolder +
+                             ") for --here to play; without --here, dorvanex plays "
+                             "the maps that come with it from any folder");
+    }
+    if (refused(MAP_FILE_NAME)) return {1, std::nullopt};
+    return {0, GameStart{*game, around.workingFolder}};
+  }
+
+  const std::optional<std::string> home = dataHome(around);
+  const auto noHome = [&] {
+    return failed(err, "neither XDG_DATA_HOME nor HOME names a folder to keep the high scores in");
+  };
+  if (command == Command::play && map && isMapPath(*map)) {
+    const std::string path = map->front() == '/' ? *map : around.workingFolder + "/" + *map;
+    if (refused(*map)) return {1, std::nullopt};
+    if (!home) return noHome();
+    std::string folder, error;
+    if (!linkFolder(files, *home, path, folder, error)) return failed(err, error);
+    return {0, GameStart{*game, folder}};
   }
 
   const std::optional<std::string> maps = shippedMapsFolder(files, around.programFolder);
@@ -237,19 +467,19 @@ LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surround
   }
   const std::vector<std::string> names = shippedMapNames(files, *maps);
   if (names.empty()) return failed(err, "no maps in " + *maps);
-  if (listing) return {list(*maps, names, around, files, out, err), std::nullopt};
-  if (std::find(names.begin(), names.end(), name) == names.end()) {
-    return failed(err, "there is no map called \"" + name + "\"; the maps are: " + joined(names), 2);
+  if (command == Command::list) return {list(*maps, names, around, files, out, err), std::nullopt};
+  const std::string wanted = lowered(map.value_or(DEFAULT_MAP));
+  const auto found = std::find_if(names.begin(), names.end(),
+                                  [&](const std::string& name) { return lowered(name) == wanted; });
+  if (found == names.end()) {
+    return failed(err, "there is no map called \"" + *map + "\"; the maps are: " + joined(names), 2);
   }
+  const std::string& name = *found;
+  if (!home) return noHome();
+  if (command == Command::reset) return reset(name, *maps, yes, *home, around, files, in, out, err);
 
-  const std::optional<std::string> home = dataHome(around);
-  if (!home) return failed(err, "neither XDG_DATA_HOME nor HOME names a folder to keep the maps in");
-  const std::string folder = mapFolder(*home, name);
-  std::string error;
-  if (!makeFolders(files, *home, DATA_HOME_MODE, error) ||
-      !makeFolders(files, folder, MAP_FOLDER_MODE, error)) {
-    return failed(err, error);
-  }
+  std::string folder, error;
+  if (!scoreFolder(files, *home, name, *maps, folder, error)) return failed(err, error);
   // The first game on a map plays a fresh copy; every later one the same
   // copy, with its high score.
   const std::string own = folder + "/" + MAP_FILE_NAME;
@@ -262,7 +492,7 @@ LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surround
       return failed(err, error);
     }
   }
-  return {0, GameStart{around.programFolder + "/" + GAME, folder}};
+  return {0, GameStart{*game, folder}};
 }
 
 }  // namespace dorvanex::launcher

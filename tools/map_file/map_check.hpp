@@ -2,6 +2,7 @@
 // What makes a file no map file, and what in a map would spoil a game or
 // make it odd: the map tool's check, and the launcher's test of a map it
 // is given.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,6 +12,10 @@
 #include "map_format/map_record.hpp"
 
 namespace dorvanex::mapfile {
+
+// Far more than any map source; a bigger file is surely something else.
+// What of a file the check reads, to tell a source given in place of a map.
+inline constexpr std::size_t SOURCE_LIMIT = 1 << 20;
 
 // Why a file is no map file at all, or nothing when it is one: a map file
 // is one record of 347 bytes, and a map source (text) is not one, whatever

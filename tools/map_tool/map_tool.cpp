@@ -22,10 +22,9 @@ using mapfile::ParsedSource;
 using mapfile::parseMapSource;
 using mapfile::readRegularFile;
 using mapfile::replaceFile;
+using mapfile::SOURCE_LIMIT;
 
 constexpr const char* PROGRAM = "dorvanex-map";
-// Far more than any map source; a bigger file is surely something else.
-constexpr std::size_t SOURCE_LIMIT = 1 << 20;
 
 constexpr const char* USAGE =
     "usage: dorvanex-map build SOURCE.txt -o FILE   make a map file from a text source\n"
