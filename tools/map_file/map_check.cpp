@@ -64,10 +64,9 @@ void borderProblems(const Maze& maze, Problems& problems) {
     }
   }
   if (gaps.count > 0) {
-    problems.push_back(
-        "the border is not closed: " + std::to_string(gaps.count) +
-        (gaps.count == 1 ? " border cell is not a wall, " : " border cells are not walls, the first ") +
-        "at " + gaps.first);
+    problems.push_back("the border is not closed: " + counted(gaps.count, "border cell") +
+                       (gaps.count == 1 ? " is not a wall, " : " are not walls, the first ") + "at " +
+                       gaps.first);
   }
 }
 
@@ -102,8 +101,8 @@ bool startCellProblems(const MapRecord& record, const Maze& maze, Problems& prob
 }
 
 std::string dotCountAgainstMaze(const MapRecord& record, int dots) {
-  return "the dot count is " + std::to_string(record.dotCount) + " but the maze has " + std::to_string(dots) +
-         " dots: ";
+  return "the dot count is " + std::to_string(record.dotCount) + " but the maze has " + counted(dots, "dot") +
+         ": ";
 }
 
 void dotCountProblems(const MapRecord& record, Problems& problems) {
@@ -144,7 +143,7 @@ void unreachableDotProblems(const MapRecord& record, const Maze& maze, Problems&
     }
   }
   if (lost.count > 0) {
-    problems.push_back(std::to_string(lost.count) + (lost.count == 1 ? " dot" : " dots") +
+    problems.push_back(counted(lost.count, "dot") +
                        " cannot be reached from the player's start, the first at " + lost.first);
   }
 }
@@ -157,9 +156,8 @@ void fieldProblems(const FixedText<N>& field, const char* what, const char* hold
     if (!isTypeable(byte)) odd.add(hexByte(byte) + " at position " + std::to_string(i + 1));
   }
   if (odd.count > 0) {
-    problems.push_back(std::string("the ") + what + " " + holds + " " + std::to_string(odd.count) +
-                       (odd.count == 1 ? " byte" : " bytes") + " that no key can type, the first " +
-                       odd.first);
+    problems.push_back(std::string("the ") + what + " " + holds + " " + counted(odd.count, "byte") +
+                       " that no key can type, the first " + odd.first);
   }
 }
 
@@ -176,7 +174,7 @@ std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std:
   }
   if (size == MAP_RECORD_LENGTH) return std::nullopt;
   return std::string("not a map file: it is ") +
-         (size == 0 ? "empty" : std::to_string(size) + (size == 1 ? " byte" : " bytes") + " long") +
+         (size == 0 ? "empty" : counted(static_cast<long long>(size), "byte") + " long") +
          ", and a map file is one record of 347 bytes";
 }
 
@@ -205,8 +203,8 @@ std::vector<std::string> mapWarnings(const MapRecordBytes& bytes) {
     const int free = SCORE_BASE - record.dotCount;
     warnings.push_back("the dot count is " + std::to_string(record.dotCount) + ", less than " +
                        std::to_string(SCORE_BASE) + ": a caught game also scores the " +
-                       std::to_string(free) + (free == 1 ? " dot" : " dots") +
-                       " it never ate, since scores count from " + std::to_string(SCORE_BASE));
+                       counted(free, "dot") + " it never ate, since scores count from " +
+                       std::to_string(SCORE_BASE));
   }
   return warnings;
 }

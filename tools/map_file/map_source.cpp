@@ -122,7 +122,7 @@ class SourceParser {
     if (!seen_.contains("name")) throw Fault{0, "no name: add a line \"name: ...\""};
     if (mazeLine_ == 0) throw Fault{0, "no maze: add a line \"maze:\" followed by the ten rows"};
     if (rows_ < MAZE_ROWS) {
-      throw Fault{mazeLine_, "the maze has " + std::to_string(rows_) + " rows; it needs exactly 10"};
+      throw Fault{mazeLine_, "the maze has " + counted(rows_, "row") + "; it needs exactly 10"};
     }
     if (!player_.given) {
       throw Fault{0,
@@ -163,8 +163,9 @@ class SourceParser {
   // One of the ten rows; the start marks become the cells under them.
   void mazeRow(int number, std::string_view raw) {
     if (raw.size() != static_cast<std::size_t>(MAZE_COLUMNS)) {
-      throw Fault{number, "maze row " + std::to_string(rows_ + 1) + " has " + std::to_string(raw.size()) +
-                              " characters; every row has exactly 30"};
+      throw Fault{number, "maze row " + std::to_string(rows_ + 1) + " has " +
+                              counted(static_cast<long long>(raw.size()), "character") +
+                              "; every row has exactly 30"};
     }
     const auto stored = record_.storedRows[static_cast<std::size_t>(rows_)].bytes();
     for (int col = 0; col < MAZE_COLUMNS; ++col) {

@@ -12,6 +12,11 @@ std::string hexDigits(std::uint8_t byte) {
 
 std::string hexByte(std::uint8_t byte) { return "0x" + hexDigits(byte); }
 
+std::string counted(long long count, std::string_view singular, std::string_view plural) {
+  std::string noun(count == 1 ? singular : plural.empty() ? std::string(singular) + "s" : plural);
+  return std::to_string(count) + " " + noun;
+}
+
 std::string cellName(int row, int col) {
   return "row " + std::to_string(row) + ", column " + std::to_string(col);
 }

@@ -15,6 +15,9 @@ inline bool isPrintable(std::uint8_t byte) { return byte >= 32 && byte <= 126; }
 std::string hexDigits(std::uint8_t byte);
 std::string hexByte(std::uint8_t byte);
 
+// "1 dot", "2 dots": a count with its noun, in the singular for one.
+std::string counted(long long count, std::string_view singular, std::string_view plural = "");
+
 // "row 2, column 5".
 std::string cellName(int row, int col);
 

@@ -31,7 +31,8 @@ std::string quoted(const FixedText<N>& field) {
   return text + "\"";
 }
 
-// The maze with its column numbers, odd bytes as "?" and listed below it.
+// The maze with its column numbers and the start cells marked C and G, as
+// the game draws them; odd bytes as "?" and listed below it.
 std::string mazePicture(const MapRecord& record) {
   std::string text = "maze                   1         2         3\n";
   text += "              123456789012345678901234567890\n";
@@ -43,12 +44,11 @@ std::string mazePicture(const MapRecord& record) {
     for (int col = 1; col <= MAZE_COLUMNS; ++col) {
       const std::uint8_t cell =
           record.storedRows[static_cast<std::size_t>(row - 1)].bytes()[static_cast<std::size_t>(col - 1)];
-      if (isPrintable(cell)) {
-        text += static_cast<char>(cell);
-      } else {
-        text += '?';
-        odd.push_back(cellName(row, col) + " holds " + hexByte(cell));
-      }
+      char shown = isPrintable(cell) ? static_cast<char>(cell) : '?';
+      if (!isPrintable(cell)) odd.push_back(cellName(row, col) + " holds " + hexByte(cell));
+      if (row == record.chaserStartRow && col == record.chaserStartCol) shown = 'G';
+      if (row == record.playerStartRow && col == record.playerStartCol) shown = 'C';
+      text += shown;
     }
     text += "\n";
   }

@@ -59,7 +59,8 @@ constexpr const char* SHOW_HELP =
     "usage: dorvanex-map show FILE\n"
     "Prints every field of the map file and its maze as the game reads them.\n"
     "Bytes that are not printable ASCII show as \\xHH in the name and the\n"
-    "initials, and as ? in the maze, with a list of what they are. A file\n"
+    "initials, and as ? in the maze, with a list of what they are; the start\n"
+    "cells show as C and G, as the game draws them. A file\n"
     "that is not one record of 347 bytes, or is a map source, is no map file:\n"
     "show says so and prints nothing else.\n"
     "Exit status: 0, or 1 when the file is no map file or cannot be read.\n";

@@ -148,6 +148,20 @@ TEST(MapTool, CheckReportsEveryProblemThatWouldSpoilAGame) {
       {"too few dots counted",
        [&](auto& b) { set(b, 45, 106); },
        {"the dot count is 106 but the maze has 107 dots: a game is won with dots still to eat"}},
+      // Counts read right in the singular.
+      {"one dot in the maze, none counted",
+       [&](auto& b) {
+         for (int row = 1; row <= 10; ++row) {
+           for (int col = 1; col <= 30; ++col) {
+             if (b[cell(row, col)] == '.' && !(row == 2 && col == 3)) b[cell(row, col)] = ' ';
+           }
+         }
+         set(b, 45, 0);
+       },
+       {"the dot count is 0 but the maze has 1 dot: a game is won with dots still to eat"},
+       {"the dot count is 0, less than 106: a caught game also scores the 106 dots it never ate, since "
+        "scores "
+        "count from 106"}},
       {"dot walled in",
        [&](auto& b) { b[cell(6, 2)] = '#', b[cell(8, 2)] = '#', set(b, 45, 105); },
        {"1 dot cannot be reached from the player's start, the first at row 7, column 2"},
@@ -223,6 +237,8 @@ TEST(MapTool, ShowMakesOddBytesVisible) {
        {"name          \"\\x00\\x1B\\\"T MAZE", "initials      \"A\\xE9   \"", "high score    120",
         "dot count     107 (the maze has 107)", "player start  row 2, column 2",
         "chaser start  row 9, column 29", "           3  #.#?##.####.######.####.####.#\n",
+        // The start cells as the game draws them, a blank and a dot under them.
+        "           2  #C...........................#\n", "           9  #...........................G#\n",
         "row 3, column 4 holds 0x07", "file          347 bytes\n"}) {
     EXPECT_NE(shown.out.find(part), std::string::npos) << part << "\n" << shown.out;
   }
