@@ -35,7 +35,8 @@ def game_pane(name=None, dot_count=None, with_map=True):
         text = re.sub(r"(?m)^maze:$", f"dot-count: {dot_count}\nmaze:", text)
     with open(source, "w") as f:
         f.write(text)
-    subprocess.run([ARGS.map_tool, "build", source, "-o", map_path(pane)], check=True,
+    # --force: a dot count of its own may be one the map tool refuses.
+    subprocess.run([ARGS.map_tool, "build", "--force", source, "-o", map_path(pane)], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return pane
 

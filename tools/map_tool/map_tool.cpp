@@ -27,16 +27,18 @@ using mapfile::SOURCE_LIMIT;
 constexpr const char* PROGRAM = "dorvanex-map";
 
 constexpr const char* USAGE =
-    "usage: dorvanex-map build SOURCE.txt -o FILE   make a map file from a text source\n"
-    "       dorvanex-map show FILE                  print every field and the maze\n"
-    "       dorvanex-map check [--strict] FILE      report what would spoil a game\n"
+    "usage: dorvanex-map build [--force] SOURCE.txt -o FILE   make a map file from a text source\n"
+    "       dorvanex-map show FILE                            print every field and the maze\n"
+    "       dorvanex-map check [--strict] FILE                report what would spoil a game\n"
     "Each command takes --help.\n";
 
 constexpr const char* BUILD_HELP =
-    "usage: dorvanex-map build SOURCE.txt -o FILE\n"
+    "usage: dorvanex-map build [--force] SOURCE.txt -o FILE\n"
     "Makes a map file (one record of 347 bytes) from a text source. FILE is\n"
     "replaced whole, keeping its permissions as far as the umask allows, or\n"
-    "left as it was when anything fails.\n"
+    "left as it was when anything fails. A map that check would report a\n"
+    "problem in, one the game would fail on, is not written.\n"
+    "  --force   write it all the same, the problems told as warnings\n"
     "\n"
     "The source, line by line:\n"
     "  ; a comment (also an empty line)\n"
@@ -50,10 +52,14 @@ constexpr const char* BUILD_HELP =
     "  followed by exactly ten rows of exactly 30 characters: # wall, . dot,\n"
     "  anything else floor. C marks the player's start on a blank cell, c on\n"
     "  a dot; G and g mark the chaser's start the same way.\n"
-    "In the name and the initials, \\xHH writes any byte and \\\\ a backslash.\n"
-    "What check would report about the new map is printed as warnings.\n"
-    "Exit status: 0 when the file was made, 1 when it was not, 2 for a bad\n"
-    "command line.\n";
+    "The name and the initials are UTF-8: each character becomes its byte in\n"
+    "code page 437, the game's character set (accented letters such as an e\n"
+    "with an acute accent, the pound sign, box lines), and one that page\n"
+    "lacks is refused. \\xHH writes any byte and \\\\ a backslash. check's\n"
+    "warnings about the new map are printed as warnings.\n"
+    "Exit status: 0 when the file was made, 1 when it was not (the source has\n"
+    "a fault, check finds a problem, or a file cannot be read or made), 2 for\n"
+    "a bad command line.\n";
 
 constexpr const char* SHOW_HELP =
     "usage: dorvanex-map show FILE\n"
@@ -91,12 +97,15 @@ int usageError(std::ostream& err, const std::string& message) {
 
 int build(const std::vector<std::string>& args, FileSystem& files, std::ostream& out, std::ostream& err) {
   std::string source, output;
+  bool force = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (isHelp(args[i])) {
       out << BUILD_HELP;
       return 0;
     }
-    if (args[i] == "-o") {
+    if (args[i] == "--force") {
+      force = true;
+    } else if (args[i] == "-o") {
       if (i + 1 == args.size()) return usageError(err, "build: -o needs a file name");
       if (!output.empty()) return usageError(err, "build: -o given twice");
       output = args[++i];
@@ -128,11 +137,18 @@ int build(const std::vector<std::string>& args, FileSystem& files, std::ostream&
     return 1;
   }
   const MapRecordBytes bytes = encodeMapRecord(*parsed.record);
+  const std::vector<std::string> problems = mapProblems(bytes);
+  if (!problems.empty() && !force) {
+    for (const std::string& problem : problems) err << PROGRAM << ": " << source << ": " << problem << "\n";
+    err << PROGRAM << ": " << output << " not written: the game would fail on this map (--force writes it "
+        << "all the same)\n";
+    return 1;
+  }
   if (!replaceFile(files, output, bytes, error)) {
     err << PROGRAM << ": " << error << "\n";
     return 1;
   }
-  for (const auto& said : {mapProblems(bytes), mapWarnings(bytes)}) {
+  for (const auto& said : {problems, mapWarnings(bytes)}) {
     for (const std::string& problem : said)
       err << PROGRAM << ": warning: " << output << ": " << problem << "\n";
   }

@@ -62,6 +62,40 @@ TEST(MapSource, StartMarksKeysAndDefaults) {
   EXPECT_EQ(plain.record->highScore, 0);
 }
 
+// The name and the initials are UTF-8, each character stored as its byte in
+// code page 437; comments may hold anything.
+TEST(MapSource, NamesInUtf8BecomeCodePage437) {
+  struct Case {
+    std::string header;
+    std::string name;  // as stored, without its padding
+    std::string initials;
+  } cases[] = {
+      {"name: CAF\xC3\x89 MAZE\ninitials: \xC3\xA9\xC3\xB1\n", "CAF\x90 MAZE", "\x82\xA4"},
+      {"name: \xC2\xA3 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x96\x91\n", "\x9C \xC9\xCD\xBB \xB0", ""},
+      // A character and an escape side by side, and a comment in UTF-8.
+      {"; caf\xC3\xA9 \xE2\x82\xAC\nname: \xC3\xA9\\x82\xC3\xA9\n", "\x82\x82\x82", ""},
+      {"name: " +
+           [] {
+             std::string n;
+             for (int i = 0; i < 30; ++i) n += "\xC3\xA9";
+             return n;
+           }() +
+           "\n",
+       std::string(30, '\x82'), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    const ParsedSource parsed = parseMapSource(sourceWith(c.header));
+    ASSERT_TRUE(parsed.record) << parsed.error;
+    std::string name = readFixedText(parsed.record->mapName).str();
+    std::string initials = readFixedText(parsed.record->highScoreInitials).str();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!initials.empty() && initials.back() == ' ') initials.pop_back();
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(initials, c.initials);
+  }
+}
+
 TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
   std::vector<std::string> shortRow = GOOD_ROWS, longRow = GOOD_ROWS, tabRow = GOOD_ROWS,
                            twoPlayers = GOOD_ROWS, noChaser = GOOD_ROWS;
@@ -99,7 +133,30 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: A\\x4\n"), 1, "starts \\xHH"},
       {sourceWith("name: X\ncolour: red\n"), 2, "unknown key \"colour\""},
       {sourceWith("name: X\nname: Y\n"), 2, "\"name\" again (first on line 1)"},
-      {sourceWith("name: Caf\xC3\xA9\n"), 1, "column 10: byte 0xC3 is not plain ASCII"},
+      {sourceWith("name: X\nhigh-score: 1\xC3\xA9\n"), 2, "column 14: byte 0xC3 is not plain ASCII"},
+      {sourceWith("name: X\n", {GOOD_ROWS[0], "#C\xC3\xA9"}), 4, "column 3: byte 0xC3 is not plain ASCII"},
+      // The name and the initials in UTF-8: what code page 437 lacks, and
+      // what is no UTF-8, named by its character's column.
+      {sourceWith("name: 5 \xE2\x82\xAC\n"), 1,
+       "column 9: \"\xE2\x82\xAC\" (U+20AC) is not in code page 437, the game's character set"},
+      {sourceWith("name: X\ninitials: \xC3\xA9\xC5\x93\n"), 2, "column 12: \"\xC5\x93\" (U+0153) is not in"},
+      {sourceWith("name: \xF0\x9F\x98\x80\n"), 1, "column 7: \"\xF0\x9F\x98\x80\" (U+1F600) is not in"},
+      {sourceWith("name: Caf\xE9\n"), 1, "column 10: byte 0xE9 does not start a UTF-8 character"},
+      {sourceWith("name: \xC3(\n"), 1, "column 7: byte 0xC3 does not start a UTF-8 character"},
+      {sourceWith("name: \xA9\n"), 1, "column 7: byte 0xA9 does not start a UTF-8 character"},
+      {sourceWith("name: \xC0\xAF\n"), 1, "column 7: byte 0xC0 does not start a UTF-8 character"},
+      {sourceWith("name: \xE0\x80\xAF\n"), 1, "column 7: byte 0xE0 does not start a UTF-8 character"},
+      {sourceWith("name: \xED\xA0\x80\n"), 1, "column 7: byte 0xED does not start a UTF-8 character"},
+      {sourceWith("name: \xF4\x90\x80\x80\n"), 1, "column 7: byte 0xF4 does not start a UTF-8 character"},
+      {sourceWith("name: A\xE2\x95\n"), 1, "column 8: byte 0xE2 does not start a UTF-8 character"},
+      {sourceWith("name: " +
+                  [] {
+                    std::string n;
+                    for (int i = 0; i < 31; ++i) n += "\xC3\xA9";
+                    return n;
+                  }() +
+                  "\n"),
+       1, "name: 31 characters, but at most 30 fit"},
       {sourceWith("name: X\n") + "; a comment is fine\n\nmore\n", 15, "text after the ten maze rows"},
       {sourceWith("name: X\nthis line\n"), 2, "expected \"key: value\" or \"maze:\""},
   };

@@ -97,8 +97,31 @@ TEST(MapTool, FailedBuildLeavesTheOldFileAlone) {
   EXPECT_NE(nowhere.err.find("no/such.map: No such file or directory"), std::string::npos) << nowhere.err;
   folder.makeFolder("taken.map");
   EXPECT_EQ(tool({"build", folder.path() + "/good.txt", "-o", folder.path() + "/taken.map"}).status, 1);
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{"bad.txt", "good.txt", "keep.map", "taken.map"}))
+  // A map the game would fail on is not written, but with --force.
+  std::vector<std::string> gapRows = GOOD_ROWS;
+  gapRows[0][4] = ' ';
+  const std::string gap = sourceWith(GOOD_HEADER, gapRows);
+  folder.writeFile("gap.txt", Bytes(gap.begin(), gap.end()));
+  const ToolRun refused = tool({"build", folder.path() + "/gap.txt", "-o", folder.path() + "/keep.map"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "dorvanex-map: " + folder.path() +
+                "/gap.txt: the border is not closed: 1 border cell is not a wall, at row 1, column 5\n"
+                "dorvanex-map: " +
+                folder.path() +
+                "/keep.map not written: the game would fail on this map (--force writes it all the "
+                "same)\n");
+  EXPECT_EQ(folder.readFile("keep.map"), old);
+  EXPECT_EQ(folder.names(),
+            (std::vector<std::string>{"bad.txt", "gap.txt", "good.txt", "keep.map", "taken.map"}))
       << "no temporary file is left behind";
+  const ToolRun forced =
+      tool({"build", "--force", folder.path() + "/gap.txt", "-o", folder.path() + "/forced.map"});
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(forced.err, "dorvanex-map: warning: " + folder.path() +
+                            "/forced.map: the border is not closed: 1 border cell is not a wall, at row 1, "
+                            "column 5\n");
+  EXPECT_EQ(folder.readFile("forced.map")->size(), 347u);
 }
 
 MapRecordBytes goodBytes() {
@@ -290,7 +313,7 @@ TEST(MapTool, CommandLine) {
     std::string part;
   } cases[] = {
       {{}, 2, false, "no command"},
-      {{"--help"}, 0, true, "usage: dorvanex-map build SOURCE.txt -o FILE"},
+      {{"--help"}, 0, true, "usage: dorvanex-map build [--force] SOURCE.txt -o FILE"},
       {{"build", "--help"}, 0, true, "C marks the player's start"},
       {{"show", "-h"}, 0, true, "usage: dorvanex-map show FILE"},
       {{"check", "--help"}, 0, true, "usage: dorvanex-map check [--strict] FILE"},
