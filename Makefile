@@ -47,7 +47,7 @@ fuzz: all
 	@$(call configured,$(FUZZ_BUILD)) || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) \
 	  -DDORVANEX_FUZZ=ON -DDORVANEX_TESTS=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZE)" \
 	  -DDORVANEX_WERROR=$(WERROR) $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target program_fuzz line_entry_fuzz key_decoder_fuzz number_text_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target program_fuzz line_entry_fuzz key_decoder_fuzz number_text_fuzz map_source_fuzz
 	fuzz/run.sh $(FUZZ_BUILD) $(BUILD) $(FUZZ_SECONDS)
 
 # Builds and runs the benchmarks (Google Benchmark). What the real game

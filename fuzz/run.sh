@@ -23,9 +23,15 @@ done
 
 # The longest input worth trying: a map and a long key script; a typed
 # line and a little more; a few reads; a single and an integer.
-declare -A max_len=([program]=2048 [line_entry]=600 [key_decoder]=512 [number_text]=6)
+# A map source: its ten rows and a few keys, and room for long lines.
+declare -A max_len=([program]=2048 [line_entry]=600 [key_decoder]=512 [number_text]=6 [map_source]=4096)
+# The sample maps' sources are the map source's seeds.
+mkdir -p "$seeds/map_source"
+for source in maps/*.txt; do
+  [ "$(basename "$source")" = CMakeLists.txt ] || cp "$source" "$seeds/map_source/"
+done
 status=0
-for target in program line_entry key_decoder number_text; do
+for target in program line_entry key_decoder number_text map_source; do
   corpus=$build/corpus/$target
   findings=$build/findings/$target
   log=$build/fuzz-$target.log

@@ -108,8 +108,10 @@ std::string fieldValue(std::string_view text, std::size_t width, const char* wha
       if (cp437 < 0) {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-        throw Fault{line, "column " + std::to_string(column) + ": \"" + std::string(text.substr(i, length)) +
-                              "\" (" + code + ") is not in code page 437, the game's character set"};
+        // Named by its number only: the character itself may be one that
+        // moves or hides text on a terminal.
+        throw Fault{line, "column " + std::to_string(column) + ": the character " + code +
+                              " is not in code page 437, the game's character set"};
       }
       bytes += static_cast<char>(cp437);
       i += length - 1;

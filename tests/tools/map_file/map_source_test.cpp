@@ -138,9 +138,10 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       // The name and the initials in UTF-8: what code page 437 lacks, and
       // what is no UTF-8, named by its character's column.
       {sourceWith("name: 5 \xE2\x82\xAC\n"), 1,
-       "column 9: \"\xE2\x82\xAC\" (U+20AC) is not in code page 437, the game's character set"},
-      {sourceWith("name: X\ninitials: \xC3\xA9\xC5\x93\n"), 2, "column 12: \"\xC5\x93\" (U+0153) is not in"},
-      {sourceWith("name: \xF0\x9F\x98\x80\n"), 1, "column 7: \"\xF0\x9F\x98\x80\" (U+1F600) is not in"},
+       "column 9: the character U+20AC is not in code page 437, the game's character set"},
+      {sourceWith("name: X\ninitials: \xC3\xA9\xC5\x93\n"), 2, "column 12: the character U+0153 is not in"},
+      {sourceWith("name: \xF0\x9F\x98\x80\n"), 1, "column 7: the character U+1F600 is not in"},
+      {sourceWith("name: \xC2\x85\n"), 1, "column 7: the character U+0085 is not in"},
       {sourceWith("name: Caf\xE9\n"), 1, "column 10: byte 0xE9 does not start a UTF-8 character"},
       {sourceWith("name: \xC3(\n"), 1, "column 7: byte 0xC3 does not start a UTF-8 character"},
       {sourceWith("name: \xA9\n"), 1, "column 7: byte 0xA9 does not start a UTF-8 character"},

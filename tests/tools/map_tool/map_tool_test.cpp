@@ -281,6 +281,8 @@ TEST(MapTool, CommandLine) {
   longer.resize(400, '#');
   folder.writeFile("long.map", longer);
   write("source.txt", sourceWith(GOOD_HEADER));
+  // A source of comments past what any source needs: not read as one.
+  write("huge.txt", sourceWith(GOOD_HEADER) + std::string(mapfile::SOURCE_LIMIT, ';'));
   write("broken.txt", "name: X\n");
   write("nameless.txt", sourceWith(""));
   std::string exact = sourceWith("name: X\n");
@@ -328,6 +330,7 @@ TEST(MapTool, CommandLine) {
       {{"show", folder.path() + "/missing.map"}, 1, false, "missing.map: No such file or directory"},
       {{"check", folder.path()}, 1, false, ": is a directory"},
       {{"build", folder.path(), "-o", folder.path() + "/x.map"}, 1, false, ": is a directory"},
+      {{"build", at + "huge.txt", "-o", at + "huge.map"}, 1, false, "huge.txt: too large for a map source\n"},
       // What is not one record of 347 bytes is no map file, and a source is
       // none at any length.
       {{"check", at + "empty.map"}, 1, false, "empty.map: not a map file: it is empty" + oneRecord},
