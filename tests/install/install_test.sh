@@ -118,10 +118,12 @@ elif [ "$mode" = manpages ]; then
     done
   }
   check_page man6/dorvanex.6 "dorvanex - a maze chase game" "w, a, s, d" "Ctrl+S" 'Ctrl+\' \
-    "mapone.map" "$prefix/share/dorvanex/maps" "EXIT STATUS" "80 columns by 25 rows" "UTF-8" "dorvanex-map(1)"
-  check_page man6/dorvanex-play.6 "dorvanex-play - start DORVANEX" "dorvanex-play [MAP]" "--list" \
-    "$prefix/share/dorvanex/maps" "XDG_DATA_HOME" "EXIT STATUS" "dorvanex(6)"
-  check_page man1/dorvanex-map.1 "dorvanex-map - make, show and check" "build SOURCE -o FILE" \
+    "mapone.map" "$prefix/share/dorvanex/maps" "EXIT STATUS" "80 columns by 25 rows" "UTF-8" "dorvanex-map(1)" \
+    "dorvanex --reset MAP [--yes]" "dorvanex PATH.map" "$prefix/libexec/dorvanex" "XDG_DATA_HOME" \
+    "dorvanex/scores/MAP/"
+  check_page man6/dorvanex-play.6 "dorvanex-play - another name for dorvanex" "dorvanex-play [ARGUMENTS]" \
+    "$prefix/share/dorvanex/maps" "dorvanex(6)"
+  check_page man1/dorvanex-map.1 "dorvanex-map - make, show and check" "build [--force] SOURCE.txt -o FILE" \
     "show FILE" "check [--strict] FILE" "SOURCE FORMAT" "EXIT STATUS" "dorvanex(6)"
 else
   echo "unknown mode $mode"

@@ -51,6 +51,8 @@ for page in man6/dorvanex.6.gz man6/dorvanex-play.6.gz man1/dorvanex-map.1.gz; d
   file="$root/usr/share/man/$page"
   if [ -f "$file" ]; then
     zgrep -qF /usr/share/games/dorvanex/maps "$file" || fail "$page does not name /usr/share/games/dorvanex/maps"
+    [ "$page" != man6/dorvanex.6.gz ] || zgrep -qF /usr/lib/games/dorvanex "$file" ||
+      fail "$page does not name /usr/lib/games/dorvanex, where the game is"
   else
     fail "no /usr/share/man/$page"
   fi

@@ -19,12 +19,12 @@
 namespace dorvanex::launcher {
 
 const char* const USAGE =
-    "usage: dorvanex [MAP]             play a shipped map (mapone when none is named)\n"
-    "       dorvanex PATH.map          play a map file of your own\n"
-    "       dorvanex --here            play the mapone.map in this folder\n"
-    "       dorvanex --list            the shipped maps, with your high scores\n"
-    "       dorvanex --reset MAP [--yes]  put a shipped map's high score back\n"
-    "       dorvanex --help            how it works\n";
+    "usage: dorvanex [MAP]                 play a shipped map, by default mapone\n"
+    "       dorvanex PATH.map              play a map file of your own\n"
+    "       dorvanex --here                play the mapone.map in this folder\n"
+    "       dorvanex --list                the shipped maps, with your high scores\n"
+    "       dorvanex --reset MAP [--yes]   put a shipped map's high score back\n"
+    "       dorvanex --help                how it works\n";
 
 namespace {
 

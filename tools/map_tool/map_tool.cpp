@@ -27,9 +27,9 @@ using mapfile::SOURCE_LIMIT;
 constexpr const char* PROGRAM = "dorvanex-map";
 
 constexpr const char* USAGE =
-    "usage: dorvanex-map build [--force] SOURCE.txt -o FILE   make a map file from a text source\n"
-    "       dorvanex-map show FILE                            print every field and the maze\n"
-    "       dorvanex-map check [--strict] FILE                report what would spoil a game\n"
+    "usage: dorvanex-map build [--force] SOURCE.txt -o FILE  make a map of a source\n"
+    "       dorvanex-map show FILE                           print a map and its maze\n"
+    "       dorvanex-map check [--strict] FILE               tell what spoils a game\n"
     "Each command takes --help.\n";
 
 constexpr const char* BUILD_HELP =
