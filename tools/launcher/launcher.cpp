@@ -362,25 +362,25 @@ bool makeFolders(FileSystem& files, const std::string& path, mode_t mode, std::s
             (folder == path ? "something that is not a folder is in its place" : folder + " is not a folder");
     return false;
   };
-  // Up to the nearest folder that is there; the ones missing below it are
-  // then made from the top down.
+  // Up to the nearest folder that is there; the ones missing below it, top
+  // first, are then made in that order.
   std::vector<std::string> missing;
   for (std::string at = path;; at = directoryOf(at)) {
     if (const FsResult there = files.modeOf(at); there.ok()) {
       if (!S_ISDIR(static_cast<mode_t>(there.value))) return notAFolder(at);
       break;
     }
-    missing.push_back(at);
+    missing.insert(missing.begin(), at);
     if (directoryOf(at) == at || directoryOf(at) == ".") break;
   }
-  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
-    if (const FsResult made = files.makeDirectory(*folder, mode); !made.ok()) {
+  for (const std::string& folder : missing) {
+    if (const FsResult made = files.makeDirectory(folder, mode); !made.ok()) {
       if (made.error != EEXIST) {
-        error = "cannot make the folder " + *folder + ": " + std::strerror(made.error);
+        error = "cannot make the folder " + folder + ": " + std::strerror(made.error);
         return false;
       }
       // Made meanwhile, by another start: it must be a folder all the same.
-      if (!isFolder(files, *folder)) return notAFolder(*folder);
+      if (!isFolder(files, folder)) return notAFolder(folder);
     }
   }
   return true;
@@ -434,6 +434,10 @@ LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surround
     for (const std::string& refusal : refusals) err << PROGRAM << ": " << refusal << "\n";
     return !refusals.empty();
   };
+  const bool relative = command == Command::here || (map && isMapPath(*map) && map->front() != '/');
+  if (relative && around.workingFolder.empty()) {
+    return failed(err, "cannot tell which folder this is (it may have been removed)");
+  }
   if (command == Command::here) {
     if (files.modeOf(MAP_FILE_NAME).error == ENOENT) {
       return failed(err, std::string("there is no ") + MAP_FILE_NAME + " in this folder (" +

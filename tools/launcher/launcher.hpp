@@ -24,7 +24,7 @@ struct Surroundings {
   std::optional<std::string> xdgDataHome;  // XDG_DATA_HOME, when set
   std::optional<std::string> home;         // HOME, when set
   LocaleCharset charset = asciiCharset();  // the locale's set: names show in it as on the game's screen
-  std::string workingFolder = "/";         // where it was started, absolute
+  std::string workingFolder = "/";         // where it was started, absolute; empty when unknown
 };
 
 // The game to start, and the folder to start it in.

@@ -43,12 +43,12 @@ int main(int argc, char** argv) {
     }
     std::string folder = self;
     folder.erase(folder.find_last_of('/'));
+    // Where it was started: needed only for a map named by a relative path
+    // and for --here, which say so when it cannot be told.
     char here[PATH_MAX];
-    if (::getcwd(here, sizeof here) == nullptr) {
-      return fail(std::string("cannot tell which folder this is: ") + std::strerror(errno));
-    }
     const Surroundings around{folder.empty() ? "/" : folder, environment("XDG_DATA_HOME"),
-                              environment("HOME"), dorvanex::localeCharset(), here};
+                              environment("HOME"), dorvanex::localeCharset(),
+                              ::getcwd(here, sizeof here) != nullptr ? here : ""};
 
     dorvanex::PosixFileSystem files;
     const LauncherOutcome outcome = runLauncher(std::vector<std::string>(argv + 1, argv + argc), around,

@@ -18,8 +18,6 @@
 // else but comments is plain ASCII.
 #include "tools/map_file/map_source.hpp"
 
-#include "tools/map_file/map_source.hpp"
-
 #include <charconv>
 #include <cstdio>
 #include <map>

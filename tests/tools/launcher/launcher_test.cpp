@@ -79,13 +79,14 @@ struct LaunchRun {
 // In the installation's start folder, with answers to any question.
 LaunchRun launch(const std::vector<std::string>& args, const Surroundings& around,
                  FileSystem* files = nullptr, const std::string& answers = "") {
-  const int start = ::open(around.workingFolder.c_str(), O_RDONLY | O_DIRECTORY);
-  EXPECT_GE(start, 0) << around.workingFolder;
+  const int start =
+      around.workingFolder.empty() ? AT_FDCWD : ::open(around.workingFolder.c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_NE(start, -1) << around.workingFolder;
   PosixFileSystem disk{start};
   std::istringstream in(answers);
   std::ostringstream out, err;
   LauncherOutcome outcome = runLauncher(args, around, files != nullptr ? *files : disk, in, out, err);
-  ::close(start);
+  if (start != AT_FDCWD) ::close(start);
   return {std::move(outcome), out.str(), err.str()};
 }
 
@@ -456,11 +457,21 @@ TEST(Launcher, TheArgumentFormsThatPlay) {
        "build source.map -o source.map.map\"\n"},
       {{"missing.map"}, "", "", 1, "dorvanex: missing.map: No such file or directory\n"},
       {{"start"}, "", "", 2, "dorvanex: there is no map called \"start\"; the maps are: lanterns, mapone\n"},
+      // Started from a folder that cannot be told (removed meanwhile): only
+      // what needs it is refused.
+      {{"--here"}, "", "", 1, "dorvanex: cannot tell which folder this is (it may have been removed)\n", ""},
+      {{"mine.map"},
+       "",
+       "",
+       1,
+       "dorvanex: cannot tell which folder this is (it may have been removed)\n",
+       ""},
+      {{"lanterns"}, installed.ownFolder("lanterns"), "", 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " from " + c.from);
     Surroundings around = installed.around();
-    around.workingFolder = at + c.from;
+    around.workingFolder = c.from.empty() ? "" : at + c.from;
     const LaunchRun run = launch(c.args, around);
     EXPECT_EQ(run.outcome.exitStatus, c.status);
     std::string err = c.err;
