@@ -33,13 +33,14 @@ class Maze {
 struct Tally {
   int count = 0;
   std::string first;
+  int firstRow = 0;
 
-  void add(const std::string& where) {
-    if (count++ == 0) first = where;
+  void add(const std::string& where, int row = 0) {
+    if (count++ == 0) first = where, firstRow = row;
   }
 };
 
-using Problems = std::vector<std::string>;
+using Problems = std::vector<MapProblem>;
 
 // Whether a key can put the byte into a typed line, and so the game into
 // the initials: code page 437's characters, not its control codes (nor
@@ -60,13 +61,14 @@ void borderProblems(const Maze& maze, Problems& problems) {
   for (int row = 1; row <= MAZE_ROWS; ++row) {
     for (int col = 1; col <= MAZE_COLUMNS; ++col) {
       const bool border = row == 1 || row == MAZE_ROWS || col == 1 || col == MAZE_COLUMNS;
-      if (border && maze.at(row, col) != WALL) gaps.add(cellName(row, col));
+      if (border && maze.at(row, col) != WALL) gaps.add(cellName(row, col), row);
     }
   }
   if (gaps.count > 0) {
-    problems.push_back("the border is not closed: " + counted(gaps.count, "border cell") +
-                       (gaps.count == 1 ? " is not a wall, " : " are not walls, the first ") + "at " +
-                       gaps.first);
+    problems.push_back({"the border is not closed: " + counted(gaps.count, "border cell") +
+                            (gaps.count == 1 ? " is not a wall, " : " are not walls, the first ") + "at " +
+                            gaps.first,
+                        gaps.firstRow});
   }
 }
 
@@ -74,12 +76,13 @@ void borderProblems(const Maze& maze, Problems& problems) {
 // game can stand on.
 bool startProblems(int row, int col, const Maze& maze, const char* who, Problems& problems) {
   if (!insideMaze(row, col)) {
-    problems.push_back(std::string("the ") + who + "'s start (" + cellName(row, col) +
-                       ") is outside the maze");
+    problems.push_back(
+        {std::string("the ") + who + "'s start (" + cellName(row, col) + ") is outside the maze"});
     return false;
   }
   if (maze.at(row, col) == WALL) {
-    problems.push_back(std::string("the ") + who + "'s start (" + cellName(row, col) + ") is on a wall");
+    problems.push_back(
+        {std::string("the ") + who + "'s start (" + cellName(row, col) + ") is on a wall", row});
     return false;
   }
   return true;
@@ -93,9 +96,10 @@ bool startCellProblems(const MapRecord& record, const Maze& maze, Problems& prob
       startProblems(record.chaserStartRow, record.chaserStartCol, maze, "chaser", problems);
   if (playerStands && chaserStands && record.playerStartRow == record.chaserStartRow &&
       record.playerStartCol == record.chaserStartCol) {
-    problems.push_back("the player and the chaser start on the same cell (" +
-                       cellName(record.playerStartRow, record.playerStartCol) +
-                       "): every game is lost at once");
+    problems.push_back({"the player and the chaser start on the same cell (" +
+                            cellName(record.playerStartRow, record.playerStartCol) +
+                            "): every game is lost at once",
+                        record.playerStartRow});
   }
   return playerStands;
 }
@@ -108,7 +112,7 @@ std::string dotCountAgainstMaze(const MapRecord& record, int dots) {
 void dotCountProblems(const MapRecord& record, Problems& problems) {
   const int dots = countDots(record);
   if (record.dotCount < dots) {
-    problems.push_back(dotCountAgainstMaze(record, dots) + "a game is won with dots still to eat");
+    problems.push_back({dotCountAgainstMaze(record, dots) + "a game is won with dots still to eat"});
   }
 }
 
@@ -138,13 +142,14 @@ void unreachableDotProblems(const MapRecord& record, const Maze& maze, Problems&
   for (int row = 1; row <= MAZE_ROWS; ++row) {
     for (int col = 1; col <= MAZE_COLUMNS; ++col) {
       if (maze.at(row, col) == DOT && !seen[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]) {
-        lost.add(cellName(row, col));
+        lost.add(cellName(row, col), row);
       }
     }
   }
   if (lost.count > 0) {
-    problems.push_back(counted(lost.count, "dot") +
-                       " cannot be reached from the player's start, the first at " + lost.first);
+    problems.push_back({counted(lost.count, "dot") +
+                            " cannot be reached from the player's start, the first at " + lost.first,
+                        lost.firstRow});
   }
 }
 
@@ -156,8 +161,8 @@ void fieldProblems(const FixedText<N>& field, const char* what, const char* hold
     if (!isTypeable(byte)) odd.add(hexByte(byte) + " at position " + std::to_string(i + 1));
   }
   if (odd.count > 0) {
-    problems.push_back(std::string("the ") + what + " " + holds + " " + counted(odd.count, "byte") +
-                       " that no key can type, the first " + odd.first);
+    problems.push_back({std::string("the ") + what + " " + holds + " " + counted(odd.count, "byte") +
+                        " that no key can type, the first " + odd.first});
   }
 }
 
@@ -179,6 +184,12 @@ std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std:
 }
 
 std::vector<std::string> mapProblems(const MapRecordBytes& bytes) {
+  std::vector<std::string> texts;
+  for (const MapProblem& problem : mapProblemsByRow(bytes)) texts.push_back(problem.text);
+  return texts;
+}
+
+std::vector<MapProblem> mapProblemsByRow(const MapRecordBytes& bytes) {
   // In the order a map author meets them: the maze, then the fields.
   Problems problems;
   const MapRecord record = decodeMapRecord(bytes);
@@ -194,7 +205,7 @@ std::vector<std::string> mapProblems(const MapRecordBytes& bytes) {
 
 std::vector<std::string> mapWarnings(const MapRecordBytes& bytes) {
   const MapRecord record = decodeMapRecord(bytes);
-  Problems warnings;
+  std::vector<std::string> warnings;
   // A game that cannot be won still plays: it can only end by a catch.
   if (const int dots = countDots(record); record.dotCount > dots) {
     warnings.push_back(dotCountAgainstMaze(record, dots) + "no game can be won, every game ends in a catch");

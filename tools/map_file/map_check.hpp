@@ -28,6 +28,15 @@ std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std:
 // empty for a good map.
 std::vector<std::string> mapProblems(const MapRecordBytes& bytes);
 
+// The same, each with the maze row of the first cell it names (1 to 10),
+// so that build can name the line of a source it refuses; 0 for a problem
+// of no row (the dot count, the name).
+struct MapProblem {
+  std::string text;
+  int row = 0;
+};
+std::vector<MapProblem> mapProblemsByRow(const MapRecordBytes& bytes);
+
 // What makes games on the map odd without spoiling them, one sentence
 // each; check --strict counts them as problems.
 std::vector<std::string> mapWarnings(const MapRecordBytes& bytes);

@@ -176,6 +176,8 @@ class SourceParser {
     keyLine(number, text);
   }
 
+  int mazeLine() const { return mazeLine_; }
+
   MapRecord finish() {
     if (!seen_.contains("name")) throw Fault{0, "no name: add a line \"name: ...\""};
     if (mazeLine_ == 0) throw Fault{0, "no maze: add a line \"maze:\" followed by the ten rows"};
@@ -321,7 +323,8 @@ ParsedSource parseMapSource(std::string_view source) {
     const std::vector<std::string_view> lines = splitLines(source);
     for (std::size_t index = 0; index < lines.size(); ++index)
       parser.line(static_cast<int>(index) + 1, lines[index]);
-    return ParsedSource{parser.finish(), 0, ""};
+    const MapRecord record = parser.finish();
+    return ParsedSource{record, 0, "", parser.mazeLine()};
   } catch (const Fault& fault) {
     return ParsedSource{std::nullopt, fault.line, fault.message};
   }

@@ -15,6 +15,7 @@ struct ParsedSource {
   std::optional<MapRecord> record;
   int line = 0;
   std::string error;
+  int mazeLine = 0;  // of a source read, the line of "maze:": maze row r is on line mazeLine + r
 };
 
 ParsedSource parseMapSource(std::string_view source);

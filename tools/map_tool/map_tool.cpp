@@ -37,7 +37,8 @@ constexpr const char* BUILD_HELP =
     "Makes a map file (one record of 347 bytes) from a text source. FILE is\n"
     "replaced whole, keeping its permissions as far as the umask allows, or\n"
     "left as it was when anything fails. A map that check would report a\n"
-    "problem in, one the game would fail on, is not written.\n"
+    "problem in, one the game would fail on, is not written: each problem is\n"
+    "told with the line of the maze row it is in.\n"
     "  --force   write it all the same, the problems told as warnings\n"
     "\n"
     "The source, line by line:\n"
@@ -137,9 +138,14 @@ int build(const std::vector<std::string>& args, FileSystem& files, std::ostream&
     return 1;
   }
   const MapRecordBytes bytes = encodeMapRecord(*parsed.record);
-  const std::vector<std::string> problems = mapProblems(bytes);
+  const std::vector<mapfile::MapProblem> problems = mapfile::mapProblemsByRow(bytes);
   if (!problems.empty() && !force) {
-    for (const std::string& problem : problems) err << PROGRAM << ": " << source << ": " << problem << "\n";
+    // Each with the line of the maze row it names, as the source's faults.
+    for (const mapfile::MapProblem& problem : problems) {
+      err << PROGRAM << ": " << source << ":"
+          << (problem.row > 0 ? std::to_string(parsed.mazeLine + problem.row) + ":" : "") << " "
+          << problem.text << "\n";
+    }
     err << PROGRAM << ": " << output << " not written: the game would fail on this map (--force writes it "
         << "all the same)\n";
     return 1;
@@ -148,7 +154,7 @@ int build(const std::vector<std::string>& args, FileSystem& files, std::ostream&
     err << PROGRAM << ": " << error << "\n";
     return 1;
   }
-  for (const auto& said : {problems, mapWarnings(bytes)}) {
+  for (const auto& said : {mapProblems(bytes), mapWarnings(bytes)}) {
     for (const std::string& problem : said)
       err << PROGRAM << ": warning: " << output << ": " << problem << "\n";
   }

@@ -106,7 +106,7 @@ TEST(MapTool, FailedBuildLeavesTheOldFileAlone) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
             "dorvanex-map: " + folder.path() +
-                "/gap.txt: the border is not closed: 1 border cell is not a wall, at row 1, column 5\n"
+                "/gap.txt:6: the border is not closed: 1 border cell is not a wall, at row 1, column 5\n"
                 "dorvanex-map: " +
                 folder.path() +
                 "/keep.map not written: the game would fail on this map (--force writes it all the "
@@ -122,6 +122,43 @@ TEST(MapTool, FailedBuildLeavesTheOldFileAlone) {
                             "/forced.map: the border is not closed: 1 border cell is not a wall, at row 1, "
                             "column 5\n");
   EXPECT_EQ(folder.readFile("forced.map")->size(), 347u);
+}
+
+// A refused build names the source's line of the maze row each problem is
+// in, as it names the line of a fault in the source.
+TEST(MapTool, ARefusedBuildNamesTheLineOfEachProblem) {
+  std::vector<std::string> gap = GOOD_ROWS, walled = GOOD_ROWS, noChaserMark = GOOD_ROWS,
+                           noPlayerMark = GOOD_ROWS;
+  gap[3][0] = ' ';
+  walled[5][1] = '#', walled[7][1] = '#';  // the dot at row 7, column 2 walled in
+  noChaserMark[8][28] = '.';
+  noPlayerMark[1][1] = '.';
+  struct Case {
+    const char* what;
+    std::string source;
+    std::string said;  // after "dorvanex-map: PATH"
+  } cases[] = {
+      // The header's four lines, then "maze:" on line 5: row 4 is line 9.
+      {"a gap", sourceWith(GOOD_HEADER, gap),
+       ":9: the border is not closed: 1 border cell is not a wall, at row 4, column 1\n"},
+      {"a start on a wall, by a key", sourceWith(GOOD_HEADER + "chaser: 3 3\n", noChaserMark),
+       ":9: the chaser's start (row 3, column 3) is on a wall\n"},
+      {"a start outside", sourceWith("name: X\nplayer: 0 0\n", noPlayerMark),
+       ": the player's start (row 0, column 0) is outside the maze\n"},
+      {"a dot walled in", sourceWith(GOOD_HEADER + "dot-count: 105\n", walled),
+       ":13: 1 dot cannot be reached from the player's start, the first at row 7, column 2\n"},
+      {"too few counted", sourceWith("; one line more\n" + GOOD_HEADER + "dot-count: 100\n"),
+       ": the dot count is 100 but the maze has 107 dots: a game is won with dots still to eat\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    folder.writeFile("maze.txt", Bytes(c.source.begin(), c.source.end()));
+    const ToolRun run = tool({"build", folder.path() + "/maze.txt", "-o", folder.path() + "/maze.map"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("dorvanex-map: " + folder.path() + "/maze.txt" + c.said)) << run.err;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"maze.txt"});
+  }
 }
 
 MapRecordBytes goodBytes() {
