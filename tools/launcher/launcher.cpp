@@ -165,6 +165,18 @@ bool scoreFolder(FileSystem& files, const std::string& home, const std::string& 
   return makeFolders(files, folder, MAP_FOLDER_MODE, error);
 }
 
+// The map the game plays in the working folder: mapone.map, or the file of
+// that name in other letters, as the game itself finds it.
+std::optional<std::string> mapHere(FileSystem& files) {
+  if (files.modeOf(MAP_FILE_NAME).error != ENOENT) return MAP_FILE_NAME;
+  std::vector<std::string> entries;
+  if (!files.listDirectory(".", entries).ok()) return std::nullopt;
+  for (const std::string& entry : entries) {
+    if (lowered(entry) == MAP_FILE_NAME) return entry;
+  }
+  return std::nullopt;
+}
+
 // Why a file is no map to play, in the map tool's words, or nothing.
 std::vector<std::string> mapRefusals(FileSystem& files, const std::string& path) {
   mapfile::FileBytes read;
@@ -439,13 +451,14 @@ LauncherOutcome runLauncher(const std::vector<std::string>& args, const Surround
     return failed(err, "cannot tell which folder this is (it may have been removed)");
   }
   if (command == Command::here) {
-    if (files.modeOf(MAP_FILE_NAME).error == ENOENT) {
+    const std::optional<std::string> here = mapHere(files);
+    if (!here) {
       return failed(err, std::string("there is no ") + MAP_FILE_NAME + " in this folder (" +
                              around.workingFolder +
                              ") for --here to play; without --here, dorvanex plays "
                              "the maps that come with it from any folder");
     }
-    if (refused(MAP_FILE_NAME)) return {1, std::nullopt};
+    if (refused(*here)) return {1, std::nullopt};
     return {0, GameStart{*game, around.workingFolder}};
   }
 

@@ -418,6 +418,10 @@ TEST(Launcher, TheArgumentFormsThatPlay) {
   const std::string source = "name: X\nmaze:\n";
   root.writeFile("start/source.map", Bytes(source.begin(), source.end()));
   root.makeFolder("empty", 0755);
+  root.makeFolder("upper", 0755);
+  root.writeFile("upper/MAPONE.MAP", mapBytes("UPPER"));
+  root.makeFolder("broken", 0755);
+  root.writeFile("broken/mapone.map", {});
   const std::string own = "home/.local/share/dorvanex/own/";
   const std::string notAMap = " bytes long, and a map file is one record of 347 bytes\n";
   struct Case {
@@ -442,6 +446,14 @@ TEST(Launcher, TheArgumentFormsThatPlay) {
        "dorvanex: there is no mapone.map in this folder (@/empty) for --here to play; without --here, "
        "dorvanex plays the maps that come with it from any folder\n",
        "empty"},
+      // The game takes mapone.map in any case, and so does --here.
+      {{"--here"}, "upper", "", 0, "", "upper"},
+      {{"--here"},
+       "",
+       "",
+       1,
+       "dorvanex: mapone.map: not a map file: it is empty, and a map file is one record of 347 bytes\n",
+       "broken"},
       {{"./notes.txt"}, "", "", 1, "dorvanex: ./notes.txt: not a map file: it is 5" + notAMap},
       {{"short.map"}, "", "", 1, "dorvanex: short.map: not a map file: it is 100" + notAMap},
       {{"gap.map"},
@@ -491,6 +503,7 @@ TEST(Launcher, TheArgumentFormsThatPlay) {
                                                            "short.map", "source.map"}))
       << "the folder started from is left as it was";
   EXPECT_EQ(root.names("empty"), std::vector<std::string>{});
+  EXPECT_EQ(root.names("upper"), std::vector<std::string>{"MAPONE.MAP"});
 }
 
 // The game plays a map of the player's own through the link, so its high
