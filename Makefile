@@ -127,7 +127,7 @@ web-needs:
 web: configure-play web-needs web/node_modules/.installed
 	cmake --build $(BUILD) -j $(JOBS) --target maps
 	@NODE_PATH=$(WEB_NODE_PATH) CONFIGURE_WRAPPER=emcmake .ci/configure $(WEB_BUILD) plain \
-	  -DCMAKE_BUILD_TYPE=Release -DDORVANEX_MAPS_DIR=$(abspath $(BUILD))/maps $(CMAKE_FLAGS)
+	  -DCMAKE_BUILD_TYPE=Release -DDORVANEX_BUILT_MAPS_DIR=$(abspath $(BUILD))/maps $(CMAKE_FLAGS)
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # A plain static server is all the site needs.

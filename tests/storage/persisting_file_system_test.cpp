@@ -107,7 +107,7 @@ TEST(PersistingFileSystem, RefusalsOfTheWriteOrOfThePersisting) {
   }
 }
 
-TEST(PersistingFileSystem, RenamesRemovesAndLinksArePersistedWhenTheyHappen) {
+TEST(PersistingFileSystem, RenamesRemovesLinksAndFoldersArePersistedWhenTheyHappen) {
   Stack s;
   s.folder.writeFile("new.map", patternBytes(L, 6));
   EXPECT_TRUE(s.persisting.rename("new.map", "mapone.map").ok());
@@ -124,8 +124,16 @@ TEST(PersistingFileSystem, RenamesRemovesAndLinksArePersistedWhenTheyHappen) {
   EXPECT_EQ(s.persisted.back(), patternBytes(L, 7)) << "persisted after the link";
   EXPECT_EQ(s.persisting.link("other.map", "mapone.map").error, EEXIST);
   EXPECT_EQ(s.persisted.size(), 3u) << "a refused link changes nothing to persist";
+  EXPECT_TRUE(s.persisting.makeDirectory("scores", 0755).ok());
+  ASSERT_EQ(s.persisted.size(), 4u) << "persisted after the new folder";
+  EXPECT_EQ(s.persisting.makeDirectory("scores", 0755).error, EEXIST);
+  EXPECT_EQ(s.persisted.size(), 4u) << "a refused folder changes nothing to persist";
+  EXPECT_TRUE(s.persisting.makeSymlink("other.map", "linked.map").ok());
+  ASSERT_EQ(s.persisted.size(), 5u) << "persisted after the link";
+  EXPECT_EQ(s.persisting.makeSymlink("other.map", "linked.map").error, EEXIST);
+  EXPECT_EQ(s.persisted.size(), 5u) << "a refused link changes nothing to persist";
   EXPECT_TRUE(s.persisting.modeOf(".").ok());
-  EXPECT_EQ(s.persisted.size(), 3u) << "looking changes nothing";
+  EXPECT_EQ(s.persisted.size(), 5u) << "looking changes nothing";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tools/map_tool.hpp"
+#include "tools/map_tool/map_tool.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,36 +9,28 @@
 #include <set>
 #include <sstream>
 
+#include "map_format/map_record.hpp"
+#include "storage/faulty_file_system.hpp"
 #include "tests/kit/temp_folder.hpp"
 #include "tests/support/pattern_bytes.hpp"
+#include "tests/tools/map_file/map_sources.hpp"
+#include "tools/map_file/map_check.hpp"
+#include "tools/map_file/map_source.hpp"
 
 namespace dorvanex::maptool {
 namespace {
 
+using mapfile::mapProblems;
+using mapfile::ParsedSource;
+using mapfile::parseMapSource;
+using mapfile::fixtures::GOOD_DOTS;
+using mapfile::fixtures::GOOD_HEADER;
+using mapfile::fixtures::GOOD_ROWS;
+using mapfile::fixtures::rowText;
+using mapfile::fixtures::sourceWith;
 using test::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
-
-const std::vector<std::string> GOOD_ROWS = {
-    "##############################",  //
-    "#C...........................#",  //
-    "#.####.####.######.####.####.#",  //
-    "#.####.####.######.####.####.#",  //
-    "#.............##.............#",  //
-    "#.#######.###    ###.#######.#",  //
-    "#.#######.###    ###.#######.#",  //
-    "#.#######.####..####.#######.#",  //
-    "#...........................g#",  //
-    "##############################",
-};
-constexpr int GOOD_DOTS = 107;  // 106 and the one under g
-
-std::string sourceWith(const std::string& header, const std::vector<std::string>& rows = GOOD_ROWS) {
-  std::string text = header + "maze:\n";
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
-}
-
-const std::string GOOD_HEADER = "; a test maze\nname: TEST MAZE\nhigh-score: 120\ninitials: AB\n";
+using Call = FaultyFileSystem::Call;
 
 struct ToolRun {
   int status;
@@ -55,10 +47,6 @@ ToolRun tool(const std::vector<std::string>& args, FileSystem& files) {
 ToolRun tool(const std::vector<std::string>& args) {
   PosixFileSystem files;
   return tool(args, files);
-}
-
-std::string rowText(const MapRecord& record, int row) {
-  return std::string(readFixedText(record.storedRows[static_cast<std::size_t>(row - 1)]).view());
 }
 
 TEST(MapTool, BuildsAGoodSourceIntoOneRecord) {
@@ -91,99 +79,6 @@ TEST(MapTool, BuildsAGoodSourceIntoOneRecord) {
   EXPECT_EQ(checked.out, map + ": a good map\n");
 }
 
-TEST(MapTool, StartMarksKeysAndDefaults) {
-  std::vector<std::string> byKey = GOOD_ROWS;
-  byKey[1][1] = '.';
-  byKey[8][28] = ' ';
-  struct Case {
-    const char* what;
-    std::string source;
-    int playerRow, playerCol;
-    char underPlayer;
-    int chaserRow, chaserCol;
-    char underChaser;
-    int dotCount;
-  } cases[] = {
-      {"marks", sourceWith(GOOD_HEADER), 2, 2, ' ', 9, 29, '.', GOOD_DOTS},
-      {"by number", sourceWith("name: K\nplayer: 2 2\nchaser: 9 29\n", byKey), 2, 2, '.', 9, 29, ' ', 107},
-      {"outside, by number", sourceWith("name: K\nplayer: 0 -1\nchaser: 11 31\n", byKey), 0, -1, 0, 11, 31, 0,
-       107},
-      {"dot count given", sourceWith("name: K\ndot-count: -7\n"), 2, 2, ' ', 9, 29, '.', -7},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ParsedSource parsed = parseMapSource(c.source);
-    ASSERT_TRUE(parsed.record) << parsed.error;
-    const MapRecord& r = *parsed.record;
-    EXPECT_EQ(r.playerStartRow, c.playerRow);
-    EXPECT_EQ(r.playerStartCol, c.playerCol);
-    EXPECT_EQ(r.chaserStartRow, c.chaserRow);
-    EXPECT_EQ(r.chaserStartCol, c.chaserCol);
-    if (c.underPlayer) {
-      EXPECT_EQ(rowText(r, c.playerRow)[static_cast<std::size_t>(c.playerCol - 1)], c.underPlayer);
-    }
-    if (c.underChaser) {
-      EXPECT_EQ(rowText(r, c.chaserRow)[static_cast<std::size_t>(c.chaserCol - 1)], c.underChaser);
-    }
-    EXPECT_EQ(r.dotCount, c.dotCount);
-  }
-
-  const ParsedSource plain = parseMapSource(sourceWith("name: \\x01A\\\\\\xfF\r\n"));
-  ASSERT_TRUE(plain.record) << plain.error;
-  // clang-format off
-  EXPECT_EQ(readFixedText(plain.record->mapName).str().substr(0, 5), std::string("\x01" "A\\\xFF ", 5));
-  // clang-format on
-  EXPECT_EQ(readFixedText(plain.record->highScoreInitials), Text("     ")) << "no initials: blanks";
-  EXPECT_EQ(plain.record->highScore, 0);
-}
-
-TEST(MapTool, BadSourcesAreRefusedWithTheirLine) {
-  std::vector<std::string> shortRow = GOOD_ROWS, longRow = GOOD_ROWS, tabRow = GOOD_ROWS,
-                           twoPlayers = GOOD_ROWS, noChaser = GOOD_ROWS;
-  shortRow[3].pop_back();
-  longRow[4] += "#";
-  tabRow[5][14] = '\t';
-  twoPlayers[3][1] = 'c';
-  noChaser[8][28] = '.';
-  const std::vector<std::string> nineRows(GOOD_ROWS.begin(), GOOD_ROWS.end() - 1);
-  struct Case {
-    std::string source;
-    int line;
-    const char* message;  // a part of it
-  } cases[] = {
-      {sourceWith(""), 0, "no name"},
-      {"name: X\n", 0, "no maze"},
-      {sourceWith("name: X\n", nineRows), 2, "the maze has 9 rows"},
-      {sourceWith("name: X\n", shortRow), 6, "maze row 4 has 29 characters"},
-      {sourceWith("name: X\n", longRow), 7, "maze row 5 has 31 characters"},
-      {sourceWith("name: X\n", tabRow), 8, "a tab in a maze row"},
-      {sourceWith("name: X\n", twoPlayers), 6, "a second start cell for the player (the first is on line 4)"},
-      {sourceWith("name: X\nplayer: 3 3\n"), 5,
-       "a second start cell for the player (the first is on line 2)"},
-      {sourceWith("name: X\n", noChaser), 0, "no start cell for the chaser"},
-      {sourceWith("name: X\nhigh-score: lots\n"), 2, "high-score must be a whole number"},
-      {sourceWith("name: X\nhigh-score: 32768\n"), 2,
-       "high-score must be a whole number from -32768 to 32767"},
-      {sourceWith("name: X\ndot-count: 1.5\n"), 2, "dot-count must be a whole number"},
-      {sourceWith("name: X\nplayer: 3\n"), 2, "player takes a row and a column"},
-      {sourceWith("name: X\ninitials: ABCDEF\n"), 2, "initials: 6 characters, but at most 5 fit"},
-      {sourceWith("name: " + std::string(31, 'N') + "\n"), 1, "name: 31 characters, but at most 30 fit"},
-      {sourceWith("name: A\\q\n"), 1, "starts \\xHH"},
-      {sourceWith("name: A\\x4\n"), 1, "starts \\xHH"},
-      {sourceWith("name: X\ncolour: red\n"), 2, "unknown key \"colour\""},
-      {sourceWith("name: X\nname: Y\n"), 2, "\"name\" again (first on line 1)"},
-      {sourceWith("name: Caf\xC3\xA9\n"), 1, "column 10: byte 0xC3 is not plain ASCII"},
-      {sourceWith("name: X\n") + "; a comment is fine\n\nmore\n", 15, "text after the ten maze rows"},
-      {sourceWith("name: X\nthis line\n"), 2, "expected \"key: value\" or \"maze:\""},
-  };
-  for (const Case& c : cases) {
-    const ParsedSource parsed = parseMapSource(c.source);
-    EXPECT_FALSE(parsed.record) << c.message;
-    EXPECT_EQ(parsed.line, c.line) << c.message;
-    EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
-  }
-}
-
 TEST(MapTool, FailedBuildLeavesTheOldFileAlone) {
   TempFolder folder;
   const Bytes old = test::patternBytes(347, 1);
@@ -202,8 +97,68 @@ TEST(MapTool, FailedBuildLeavesTheOldFileAlone) {
   EXPECT_NE(nowhere.err.find("no/such.map: No such file or directory"), std::string::npos) << nowhere.err;
   folder.makeFolder("taken.map");
   EXPECT_EQ(tool({"build", folder.path() + "/good.txt", "-o", folder.path() + "/taken.map"}).status, 1);
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{"bad.txt", "good.txt", "keep.map", "taken.map"}))
+  // A map the game would fail on is not written, but with --force.
+  std::vector<std::string> gapRows = GOOD_ROWS;
+  gapRows[0][4] = ' ';
+  const std::string gap = sourceWith(GOOD_HEADER, gapRows);
+  folder.writeFile("gap.txt", Bytes(gap.begin(), gap.end()));
+  const ToolRun refused = tool({"build", folder.path() + "/gap.txt", "-o", folder.path() + "/keep.map"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "dorvanex-map: " + folder.path() +
+                "/gap.txt:6: the border is not closed: 1 border cell is not a wall, at row 1, column 5\n"
+                "dorvanex-map: " +
+                folder.path() +
+                "/keep.map not written: the game would fail on this map (--force writes it all the "
+                "same)\n");
+  EXPECT_EQ(folder.readFile("keep.map"), old);
+  EXPECT_EQ(folder.names(),
+            (std::vector<std::string>{"bad.txt", "gap.txt", "good.txt", "keep.map", "taken.map"}))
       << "no temporary file is left behind";
+  const ToolRun forced =
+      tool({"build", "--force", folder.path() + "/gap.txt", "-o", folder.path() + "/forced.map"});
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(forced.err, "dorvanex-map: warning: " + folder.path() +
+                            "/forced.map: the border is not closed: 1 border cell is not a wall, at row 1, "
+                            "column 5\n");
+  EXPECT_EQ(folder.readFile("forced.map")->size(), 347u);
+}
+
+// A refused build names the source's line of the maze row each problem is
+// in, as it names the line of a fault in the source.
+TEST(MapTool, ARefusedBuildNamesTheLineOfEachProblem) {
+  std::vector<std::string> gap = GOOD_ROWS, walled = GOOD_ROWS, noChaserMark = GOOD_ROWS,
+                           noPlayerMark = GOOD_ROWS;
+  gap[3][0] = ' ';
+  walled[5][1] = '#', walled[7][1] = '#';  // the dot at row 7, column 2 walled in
+  noChaserMark[8][28] = '.';
+  noPlayerMark[1][1] = '.';
+  struct Case {
+    const char* what;
+    std::string source;
+    std::string said;  // after "dorvanex-map: PATH"
+  } cases[] = {
+      // The header's four lines, then "maze:" on line 5: row 4 is line 9.
+      {"a gap", sourceWith(GOOD_HEADER, gap),
+       ":9: the border is not closed: 1 border cell is not a wall, at row 4, column 1\n"},
+      {"a start on a wall, by a key", sourceWith(GOOD_HEADER + "chaser: 3 3\n", noChaserMark),
+       ":9: the chaser's start (row 3, column 3) is on a wall\n"},
+      {"a start outside", sourceWith("name: X\nplayer: 0 0\n", noPlayerMark),
+       ": the player's start (row 0, column 0) is outside the maze\n"},
+      {"a dot walled in", sourceWith(GOOD_HEADER + "dot-count: 105\n", walled),
+       ":13: 1 dot cannot be reached from the player's start, the first at row 7, column 2\n"},
+      {"too few counted", sourceWith("; one line more\n" + GOOD_HEADER + "dot-count: 100\n"),
+       ": the dot count is 100 but the maze has 107 dots: a game is won with dots still to eat\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    folder.writeFile("maze.txt", Bytes(c.source.begin(), c.source.end()));
+    const ToolRun run = tool({"build", folder.path() + "/maze.txt", "-o", folder.path() + "/maze.map"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("dorvanex-map: " + folder.path() + "/maze.txt" + c.said)) << run.err;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"maze.txt"});
+  }
 }
 
 MapRecordBytes goodBytes() {
@@ -253,6 +208,20 @@ TEST(MapTool, CheckReportsEveryProblemThatWouldSpoilAGame) {
       {"too few dots counted",
        [&](auto& b) { set(b, 45, 106); },
        {"the dot count is 106 but the maze has 107 dots: a game is won with dots still to eat"}},
+      // Counts read right in the singular.
+      {"one dot in the maze, none counted",
+       [&](auto& b) {
+         for (int row = 1; row <= 10; ++row) {
+           for (int col = 1; col <= 30; ++col) {
+             if (b[cell(row, col)] == '.' && !(row == 2 && col == 3)) b[cell(row, col)] = ' ';
+           }
+         }
+         set(b, 45, 0);
+       },
+       {"the dot count is 0 but the maze has 1 dot: a game is won with dots still to eat"},
+       {"the dot count is 0, less than 106: a caught game also scores the 106 dots it never ate, since "
+        "scores "
+        "count from 106"}},
       {"dot walled in",
        [&](auto& b) { b[cell(6, 2)] = '#', b[cell(8, 2)] = '#', set(b, 45, 105); },
        {"1 dot cannot be reached from the player's start, the first at row 7, column 2"},
@@ -328,6 +297,8 @@ TEST(MapTool, ShowMakesOddBytesVisible) {
        {"name          \"\\x00\\x1B\\\"T MAZE", "initials      \"A\\xE9   \"", "high score    120",
         "dot count     107 (the maze has 107)", "player start  row 2, column 2",
         "chaser start  row 9, column 29", "           3  #.#?##.####.######.####.####.#\n",
+        // The start cells as the game draws them, a blank and a dot under them.
+        "           2  #C...........................#\n", "           9  #...........................G#\n",
         "row 3, column 4 holds 0x07", "file          347 bytes\n"}) {
     EXPECT_NE(shown.out.find(part), std::string::npos) << part << "\n" << shown.out;
   }
@@ -347,6 +318,8 @@ TEST(MapTool, CommandLine) {
   longer.resize(400, '#');
   folder.writeFile("long.map", longer);
   write("source.txt", sourceWith(GOOD_HEADER));
+  // A source of comments past what any source needs: not read as one.
+  write("huge.txt", sourceWith(GOOD_HEADER) + std::string(mapfile::SOURCE_LIMIT, ';'));
   write("broken.txt", "name: X\n");
   write("nameless.txt", sourceWith(""));
   std::string exact = sourceWith("name: X\n");
@@ -379,7 +352,7 @@ TEST(MapTool, CommandLine) {
     std::string part;
   } cases[] = {
       {{}, 2, false, "no command"},
-      {{"--help"}, 0, true, "usage: dorvanex-map build SOURCE.txt -o FILE"},
+      {{"--help"}, 0, true, "usage: dorvanex-map build [--force] SOURCE.txt -o FILE"},
       {{"build", "--help"}, 0, true, "C marks the player's start"},
       {{"show", "-h"}, 0, true, "usage: dorvanex-map show FILE"},
       {{"check", "--help"}, 0, true, "usage: dorvanex-map check [--strict] FILE"},
@@ -394,6 +367,7 @@ TEST(MapTool, CommandLine) {
       {{"show", folder.path() + "/missing.map"}, 1, false, "missing.map: No such file or directory"},
       {{"check", folder.path()}, 1, false, ": is a directory"},
       {{"build", folder.path(), "-o", folder.path() + "/x.map"}, 1, false, ": is a directory"},
+      {{"build", at + "huge.txt", "-o", at + "huge.map"}, 1, false, "huge.txt: too large for a map source\n"},
       // What is not one record of 347 bytes is no map file, and a source is
       // none at any length.
       {{"check", at + "empty.map"}, 1, false, "empty.map: not a map file: it is empty" + oneRecord},
@@ -434,19 +408,56 @@ TEST(MapTool, CommandLine) {
   }
 }
 
-// Every source in maps/ is a map to play: it builds without a warning,
+// The tool's own commands go through the file system they are given.
+TEST(MapTool, ReadsAndWritesThroughItsFileSystem) {
+  TempFolder folder;
+  PosixFileSystem posix{folder.fd()};
+  FaultyFileSystem fs{posix};
+  const std::string source =
+      "name: X\nmaze:\n" + std::string(30, '#') + "\n#C" + std::string(26, '.') + "G#\n";
+  std::string rows = source;
+  for (int row = 3; row <= 9; ++row) rows += "#" + std::string(28, ' ') + "#\n";
+  rows += std::string(30, '#') + "\n";
+  folder.writeFile("maze.txt", Bytes(rows.begin(), rows.end()));
+  folder.writeFile("maze.map", test::patternBytes(347, 8));
+
+  const auto run = [&](FaultyFileSystem& files, const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = runMapTool(args, files, out, err);
+    return std::pair<int, std::string>{status, err.str()};
+  };
+  fs.failCall(Call::write, 1, ENOSPC);
+  EXPECT_EQ(run(fs, {"build", "maze.txt", "-o", "maze.map"}),
+            (std::pair<int, std::string>{1, "dorvanex-map: maze.map: No space left on device\n"}));
+  EXPECT_EQ(folder.readFile("maze.map"), test::patternBytes(347, 8));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"maze.map", "maze.txt"}));
+
+  FaultyFileSystem readFault{posix};
+  readFault.failCall(Call::read, 1, EIO);
+  EXPECT_EQ(run(readFault, {"check", "maze.map"}),
+            (std::pair<int, std::string>{1, "dorvanex-map: maze.map: Input/output error\n"}));
+
+  FaultyFileSystem fine{posix};
+  EXPECT_EQ(run(fine, {"build", "maze.txt", "-o", "maze.map"}).first, 0);
+  EXPECT_EQ(folder.readFile("maze.map")->size(), 347u);
+  EXPECT_EQ(fine.calls(Call::rename), 1);
+}
+
+// Every source in maps/ (beside the rules that build them, CMakeLists.txt)
+// is a map to play: it builds without a warning,
 // passes check, is 10 x 30 with 106 dots, and has a name of its own;
 // mapone among them.
 TEST(MapTool, EverySampleMapIsAGoodMapOf106Dots) {
   TempFolder folder;
   std::vector<std::filesystem::path> sources;
-  for (const auto& entry : std::filesystem::directory_iterator(DORVANEX_MAPS_DIR)) {
-    if (entry.path().extension() == ".txt") sources.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(DORVANEX_MAP_SOURCES_DIR)) {
+    if (entry.path().extension() == ".txt" && entry.path().filename() != "CMakeLists.txt")
+      sources.push_back(entry.path());
   }
   std::sort(sources.begin(), sources.end());
   ASSERT_GE(sources.size(), 4u) << "mapone and three more";
-  EXPECT_TRUE(
-      std::count(sources.begin(), sources.end(), std::filesystem::path(DORVANEX_MAPS_DIR) / "mapone.txt"));
+  EXPECT_TRUE(std::count(sources.begin(), sources.end(),
+                         std::filesystem::path(DORVANEX_MAP_SOURCES_DIR) / "mapone.txt"));
 
   std::set<std::string> names;
   for (const auto& source : sources) {

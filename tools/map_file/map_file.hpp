@@ -4,9 +4,9 @@
 
 #include "map_format/map_record.hpp"
 #include "storage/file_system.hpp"
-#include "tools/whole_files.hpp"
+#include "tools/map_file/whole_files.hpp"
 
-namespace dorvanex::maptool {
+namespace dorvanex::mapfile {
 
 // A file's record as the game reads it: its first 347 bytes, the missing
 // ones as zeros.
@@ -16,4 +16,4 @@ MapRecordBytes mapRecordOf(const FileBytes& read);
 // cannot.
 bool readMapFile(FileSystem& files, const std::string& path, MapRecordBytes& bytes, std::string& error);
 
-}  // namespace dorvanex::maptool
+}  // namespace dorvanex::mapfile

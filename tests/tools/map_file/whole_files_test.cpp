@@ -1,4 +1,4 @@
-#include "tools/whole_files.hpp"
+#include "tools/map_file/whole_files.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,14 +6,12 @@
 #include <cerrno>
 #include <functional>
 #include <set>
-#include <sstream>
 
 #include "storage/faulty_file_system.hpp"
 #include "tests/kit/temp_folder.hpp"
 #include "tests/support/pattern_bytes.hpp"
-#include "tools/map_tool.hpp"
 
-namespace dorvanex::maptool {
+namespace dorvanex::mapfile {
 namespace {
 
 using test::patternBytes;
@@ -286,37 +284,5 @@ TEST_F(WholeFilesTest, ReadsAreWholeOrRefusedWithTheReason) {
   }
 }
 
-// The tool's own commands go through the file system they are given.
-TEST_F(WholeFilesTest, TheToolReadsAndWritesThroughItsFileSystem) {
-  const std::string source =
-      "name: X\nmaze:\n" + std::string(30, '#') + "\n#C" + std::string(26, '.') + "G#\n";
-  std::string rows = source;
-  for (int row = 3; row <= 9; ++row) rows += "#" + std::string(28, ' ') + "#\n";
-  rows += std::string(30, '#') + "\n";
-  folder.writeFile("maze.txt", Bytes(rows.begin(), rows.end()));
-  folder.writeFile("maze.map", patternBytes(347, 8));
-
-  const auto run = [&](FaultyFileSystem& files, const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = runMapTool(args, files, out, err);
-    return std::pair<int, std::string>{status, err.str()};
-  };
-  fs.failCall(Call::write, 1, ENOSPC);
-  EXPECT_EQ(run(fs, {"build", "maze.txt", "-o", "maze.map"}),
-            (std::pair<int, std::string>{1, "dorvanex-map: maze.map: No space left on device\n"}));
-  EXPECT_EQ(folder.readFile("maze.map"), patternBytes(347, 8));
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{"maze.map", "maze.txt"}));
-
-  FaultyFileSystem readFault{posix};
-  readFault.failCall(Call::read, 1, EIO);
-  EXPECT_EQ(run(readFault, {"check", "maze.map"}),
-            (std::pair<int, std::string>{1, "dorvanex-map: maze.map: Input/output error\n"}));
-
-  FaultyFileSystem fine{posix};
-  EXPECT_EQ(run(fine, {"build", "maze.txt", "-o", "maze.map"}).first, 0);
-  EXPECT_EQ(folder.readFile("maze.map")->size(), 347u);
-  EXPECT_EQ(fine.calls(Call::rename), 1);
-}
-
 }  // namespace
-}  // namespace dorvanex::maptool
+}  // namespace dorvanex::mapfile

@@ -1,10 +1,11 @@
+// dorvanex-map: the map tool on the real files.
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "storage/file_system.hpp"
-#include "tools/map_tool.hpp"
+#include "tools/map_tool/map_tool.hpp"
 
 int main(int argc, char** argv) {
   try {

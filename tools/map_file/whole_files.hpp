@@ -1,5 +1,6 @@
 #pragma once
-// The map tool's files, read and written whole through the FileSystem seam.
+// Map files and their sources, read and written whole through the
+// FileSystem seam, for the map tool and the launcher.
 // Neither call throws: a refusal comes back as "PATH: reason".
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 #include "storage/file_system.hpp"
 
-namespace dorvanex::maptool {
+namespace dorvanex::mapfile {
 
 // The first limit bytes of a regular file (fewer when it is shorter), and
 // its whole length in size. A directory or any other kind of file is
@@ -35,4 +36,4 @@ bool replaceFile(FileSystem& files, const std::string& path, std::span<const std
 bool createFile(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes,
                 bool& existed, std::string& error);
 
-}  // namespace dorvanex::maptool
+}  // namespace dorvanex::mapfile

@@ -1,29 +1,45 @@
 // The map tool's commands and its files.
-#include "tools/map_tool.hpp"
+#include "tools/map_tool/map_tool.hpp"
 
 #include <algorithm>
 #include <ostream>
 
-#include "tools/whole_files.hpp"
+#include "tools/map_file/map_check.hpp"
+#include "tools/map_file/map_file.hpp"
+#include "tools/map_file/map_source.hpp"
+#include "tools/map_file/whole_files.hpp"
+#include "tools/map_tool/map_show.hpp"
 
 namespace dorvanex::maptool {
 namespace {
 
+using mapfile::FileBytes;
+using mapfile::mapProblems;
+using mapfile::mapRecordOf;
+using mapfile::mapWarnings;
+using mapfile::notAMapFile;
+using mapfile::ParsedSource;
+using mapfile::parseMapSource;
+using mapfile::readRegularFile;
+using mapfile::replaceFile;
+using mapfile::SOURCE_LIMIT;
+
 constexpr const char* PROGRAM = "dorvanex-map";
-// Far more than any map source; a bigger file is surely something else.
-constexpr std::size_t SOURCE_LIMIT = 1 << 20;
 
 constexpr const char* USAGE =
-    "usage: dorvanex-map build SOURCE.txt -o FILE   make a map file from a text source\n"
-    "       dorvanex-map show FILE                  print every field and the maze\n"
-    "       dorvanex-map check [--strict] FILE      report what would spoil a game\n"
+    "usage: dorvanex-map build [--force] SOURCE.txt -o FILE  make a map of a source\n"
+    "       dorvanex-map show FILE                           print a map and its maze\n"
+    "       dorvanex-map check [--strict] FILE               tell what spoils a game\n"
     "Each command takes --help.\n";
 
 constexpr const char* BUILD_HELP =
-    "usage: dorvanex-map build SOURCE.txt -o FILE\n"
+    "usage: dorvanex-map build [--force] SOURCE.txt -o FILE\n"
     "Makes a map file (one record of 347 bytes) from a text source. FILE is\n"
     "replaced whole, keeping its permissions as far as the umask allows, or\n"
-    "left as it was when anything fails.\n"
+    "left as it was when anything fails. A map that check would report a\n"
+    "problem in, one the game would fail on, is not written: each problem is\n"
+    "told with the line of the maze row it is in.\n"
+    "  --force   write it all the same, the problems told as warnings\n"
     "\n"
     "The source, line by line:\n"
     "  ; a comment (also an empty line)\n"
@@ -37,16 +53,21 @@ constexpr const char* BUILD_HELP =
     "  followed by exactly ten rows of exactly 30 characters: # wall, . dot,\n"
     "  anything else floor. C marks the player's start on a blank cell, c on\n"
     "  a dot; G and g mark the chaser's start the same way.\n"
-    "In the name and the initials, \\xHH writes any byte and \\\\ a backslash.\n"
-    "What check would report about the new map is printed as warnings.\n"
-    "Exit status: 0 when the file was made, 1 when it was not, 2 for a bad\n"
-    "command line.\n";
+    "The name and the initials are UTF-8: each character becomes its byte in\n"
+    "code page 437, the game's character set (accented letters such as an e\n"
+    "with an acute accent, the pound sign, box lines), and one that page\n"
+    "lacks is refused. \\xHH writes any byte and \\\\ a backslash. check's\n"
+    "warnings about the new map are printed as warnings.\n"
+    "Exit status: 0 when the file was made, 1 when it was not (the source has\n"
+    "a fault, check finds a problem, or a file cannot be read or made), 2 for\n"
+    "a bad command line.\n";
 
 constexpr const char* SHOW_HELP =
     "usage: dorvanex-map show FILE\n"
     "Prints every field of the map file and its maze as the game reads them.\n"
     "Bytes that are not printable ASCII show as \\xHH in the name and the\n"
-    "initials, and as ? in the maze, with a list of what they are. A file\n"
+    "initials, and as ? in the maze, with a list of what they are; the start\n"
+    "cells show as C and G, as the game draws them. A file\n"
     "that is not one record of 347 bytes, or is a map source, is no map file:\n"
     "show says so and prints nothing else.\n"
     "Exit status: 0, or 1 when the file is no map file or cannot be read.\n";
@@ -77,12 +98,15 @@ int usageError(std::ostream& err, const std::string& message) {
 
 int build(const std::vector<std::string>& args, FileSystem& files, std::ostream& out, std::ostream& err) {
   std::string source, output;
+  bool force = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (isHelp(args[i])) {
       out << BUILD_HELP;
       return 0;
     }
-    if (args[i] == "-o") {
+    if (args[i] == "--force") {
+      force = true;
+    } else if (args[i] == "-o") {
       if (i + 1 == args.size()) return usageError(err, "build: -o needs a file name");
       if (!output.empty()) return usageError(err, "build: -o given twice");
       output = args[++i];
@@ -114,6 +138,18 @@ int build(const std::vector<std::string>& args, FileSystem& files, std::ostream&
     return 1;
   }
   const MapRecordBytes bytes = encodeMapRecord(*parsed.record);
+  const std::vector<mapfile::MapProblem> problems = mapfile::mapProblemsByRow(bytes);
+  if (!problems.empty() && !force) {
+    // Each with the line of the maze row it names, as the source's faults.
+    for (const mapfile::MapProblem& problem : problems) {
+      err << PROGRAM << ": " << source << ":"
+          << (problem.row > 0 ? std::to_string(parsed.mazeLine + problem.row) + ":" : "") << " "
+          << problem.text << "\n";
+    }
+    err << PROGRAM << ": " << output << " not written: the game would fail on this map (--force writes it "
+        << "all the same)\n";
+    return 1;
+  }
   if (!replaceFile(files, output, bytes, error)) {
     err << PROGRAM << ": " << error << "\n";
     return 1;

@@ -1,9 +1,9 @@
-#include "tools/map_file.hpp"
+#include "tools/map_file/map_file.hpp"
 
 #include <algorithm>
 #include <cstddef>
 
-namespace dorvanex::maptool {
+namespace dorvanex::mapfile {
 
 MapRecordBytes mapRecordOf(const FileBytes& read) {
   MapRecordBytes bytes{};
@@ -19,4 +19,4 @@ bool readMapFile(FileSystem& files, const std::string& path, MapRecordBytes& byt
   return true;
 }
 
-}  // namespace dorvanex::maptool
+}  // namespace dorvanex::mapfile

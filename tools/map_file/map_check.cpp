@@ -1,23 +1,19 @@
-// What the tool says about a map file: whether it is one at all, check's
-// problems and warnings, and show's picture.
+// Whether a file is a map file at all, and check's problems and warnings.
+#include "tools/map_file/map_check.hpp"
+
 #include <array>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tools/map_text.hpp"
-#include "tools/map_tool.hpp"
+#include "tools/map_file/map_source.hpp"
+#include "tools/map_file/map_text.hpp"
 
-namespace dorvanex::maptool {
+namespace dorvanex::mapfile {
 namespace {
 
 constexpr std::uint8_t WALL = '#';
 constexpr std::uint8_t DOT = '.';
-
-std::string cellName(int row, int col) {
-  return "row " + std::to_string(row) + ", column " + std::to_string(col);
-}
 
 bool insideMaze(int row, int col) { return row >= 1 && row <= MAZE_ROWS && col >= 1 && col <= MAZE_COLUMNS; }
 
@@ -37,13 +33,14 @@ class Maze {
 struct Tally {
   int count = 0;
   std::string first;
+  int firstRow = 0;
 
-  void add(const std::string& where) {
-    if (count++ == 0) first = where;
+  void add(const std::string& where, int row = 0) {
+    if (count++ == 0) first = where, firstRow = row;
   }
 };
 
-using Problems = std::vector<std::string>;
+using Problems = std::vector<MapProblem>;
 
 // Whether a key can put the byte into a typed line, and so the game into
 // the initials: code page 437's characters, not its control codes (nor
@@ -64,14 +61,14 @@ void borderProblems(const Maze& maze, Problems& problems) {
   for (int row = 1; row <= MAZE_ROWS; ++row) {
     for (int col = 1; col <= MAZE_COLUMNS; ++col) {
       const bool border = row == 1 || row == MAZE_ROWS || col == 1 || col == MAZE_COLUMNS;
-      if (border && maze.at(row, col) != WALL) gaps.add(cellName(row, col));
+      if (border && maze.at(row, col) != WALL) gaps.add(cellName(row, col), row);
     }
   }
   if (gaps.count > 0) {
-    problems.push_back(
-        "the border is not closed: " + std::to_string(gaps.count) +
-        (gaps.count == 1 ? " border cell is not a wall, " : " border cells are not walls, the first ") +
-        "at " + gaps.first);
+    problems.push_back({"the border is not closed: " + counted(gaps.count, "border cell") +
+                            (gaps.count == 1 ? " is not a wall, " : " are not walls, the first ") + "at " +
+                            gaps.first,
+                        gaps.firstRow});
   }
 }
 
@@ -79,12 +76,13 @@ void borderProblems(const Maze& maze, Problems& problems) {
 // game can stand on.
 bool startProblems(int row, int col, const Maze& maze, const char* who, Problems& problems) {
   if (!insideMaze(row, col)) {
-    problems.push_back(std::string("the ") + who + "'s start (" + cellName(row, col) +
-                       ") is outside the maze");
+    problems.push_back(
+        {std::string("the ") + who + "'s start (" + cellName(row, col) + ") is outside the maze"});
     return false;
   }
   if (maze.at(row, col) == WALL) {
-    problems.push_back(std::string("the ") + who + "'s start (" + cellName(row, col) + ") is on a wall");
+    problems.push_back(
+        {std::string("the ") + who + "'s start (" + cellName(row, col) + ") is on a wall", row});
     return false;
   }
   return true;
@@ -98,22 +96,23 @@ bool startCellProblems(const MapRecord& record, const Maze& maze, Problems& prob
       startProblems(record.chaserStartRow, record.chaserStartCol, maze, "chaser", problems);
   if (playerStands && chaserStands && record.playerStartRow == record.chaserStartRow &&
       record.playerStartCol == record.chaserStartCol) {
-    problems.push_back("the player and the chaser start on the same cell (" +
-                       cellName(record.playerStartRow, record.playerStartCol) +
-                       "): every game is lost at once");
+    problems.push_back({"the player and the chaser start on the same cell (" +
+                            cellName(record.playerStartRow, record.playerStartCol) +
+                            "): every game is lost at once",
+                        record.playerStartRow});
   }
   return playerStands;
 }
 
 std::string dotCountAgainstMaze(const MapRecord& record, int dots) {
-  return "the dot count is " + std::to_string(record.dotCount) + " but the maze has " + std::to_string(dots) +
-         " dots: ";
+  return "the dot count is " + std::to_string(record.dotCount) + " but the maze has " + counted(dots, "dot") +
+         ": ";
 }
 
 void dotCountProblems(const MapRecord& record, Problems& problems) {
   const int dots = countDots(record);
   if (record.dotCount < dots) {
-    problems.push_back(dotCountAgainstMaze(record, dots) + "a game is won with dots still to eat");
+    problems.push_back({dotCountAgainstMaze(record, dots) + "a game is won with dots still to eat"});
   }
 }
 
@@ -143,13 +142,14 @@ void unreachableDotProblems(const MapRecord& record, const Maze& maze, Problems&
   for (int row = 1; row <= MAZE_ROWS; ++row) {
     for (int col = 1; col <= MAZE_COLUMNS; ++col) {
       if (maze.at(row, col) == DOT && !seen[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]) {
-        lost.add(cellName(row, col));
+        lost.add(cellName(row, col), row);
       }
     }
   }
   if (lost.count > 0) {
-    problems.push_back(std::to_string(lost.count) + (lost.count == 1 ? " dot" : " dots") +
-                       " cannot be reached from the player's start, the first at " + lost.first);
+    problems.push_back({counted(lost.count, "dot") +
+                            " cannot be reached from the player's start, the first at " + lost.first,
+                        lost.firstRow});
   }
 }
 
@@ -161,59 +161,9 @@ void fieldProblems(const FixedText<N>& field, const char* what, const char* hold
     if (!isTypeable(byte)) odd.add(hexByte(byte) + " at position " + std::to_string(i + 1));
   }
   if (odd.count > 0) {
-    problems.push_back(std::string("the ") + what + " " + holds + " " + std::to_string(odd.count) +
-                       (odd.count == 1 ? " byte" : " bytes") + " that no key can type, the first " +
-                       odd.first);
+    problems.push_back({std::string("the ") + what + " " + holds + " " + counted(odd.count, "byte") +
+                        " that no key can type, the first " + odd.first});
   }
-}
-
-// A field between quotes, odd bytes as \xHH.
-template <std::size_t N>
-std::string quoted(const FixedText<N>& field) {
-  std::string text = "\"";
-  for (const std::uint8_t byte : field.bytes()) {
-    if (byte == '"' || byte == '\\') {
-      text += '\\';
-      text += static_cast<char>(byte);
-    } else if (isPrintable(byte)) {
-      text += static_cast<char>(byte);
-    } else {
-      text += "\\x" + hexDigits(byte);
-    }
-  }
-  return text + "\"";
-}
-
-// The maze with its column numbers, odd bytes as "?" and listed below it.
-std::string mazePicture(const Maze& maze) {
-  std::string text = "maze                   1         2         3\n";
-  text += "              123456789012345678901234567890\n";
-  std::vector<std::string> odd;
-  for (int row = 1; row <= MAZE_ROWS; ++row) {
-    char label[16];
-    std::snprintf(label, sizeof label, "%12d  ", row);
-    text += label;
-    for (int col = 1; col <= MAZE_COLUMNS; ++col) {
-      const std::uint8_t cell = maze.at(row, col);
-      if (isPrintable(cell)) {
-        text += static_cast<char>(cell);
-      } else {
-        text += '?';
-        odd.push_back(cellName(row, col) + " holds " + hexByte(cell));
-      }
-    }
-    text += "\n";
-  }
-  if (odd.empty()) return text;
-  text += "odd bytes, shown as ? above:";
-  for (std::size_t i = 0; i < odd.size(); ++i) {
-    if (i == 8) {
-      text += "\n  and " + std::to_string(odd.size() - i) + " more";
-      break;
-    }
-    text += "\n  " + odd[i];
-  }
-  return text + "\n";
 }
 
 }  // namespace
@@ -229,11 +179,17 @@ std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std:
   }
   if (size == MAP_RECORD_LENGTH) return std::nullopt;
   return std::string("not a map file: it is ") +
-         (size == 0 ? "empty" : std::to_string(size) + (size == 1 ? " byte" : " bytes") + " long") +
+         (size == 0 ? "empty" : counted(static_cast<long long>(size), "byte") + " long") +
          ", and a map file is one record of 347 bytes";
 }
 
 std::vector<std::string> mapProblems(const MapRecordBytes& bytes) {
+  std::vector<std::string> texts;
+  for (const MapProblem& problem : mapProblemsByRow(bytes)) texts.push_back(problem.text);
+  return texts;
+}
+
+std::vector<MapProblem> mapProblemsByRow(const MapRecordBytes& bytes) {
   // In the order a map author meets them: the maze, then the fields.
   Problems problems;
   const MapRecord record = decodeMapRecord(bytes);
@@ -249,7 +205,7 @@ std::vector<std::string> mapProblems(const MapRecordBytes& bytes) {
 
 std::vector<std::string> mapWarnings(const MapRecordBytes& bytes) {
   const MapRecord record = decodeMapRecord(bytes);
-  Problems warnings;
+  std::vector<std::string> warnings;
   // A game that cannot be won still plays: it can only end by a catch.
   if (const int dots = countDots(record); record.dotCount > dots) {
     warnings.push_back(dotCountAgainstMaze(record, dots) + "no game can be won, every game ends in a catch");
@@ -258,30 +214,10 @@ std::vector<std::string> mapWarnings(const MapRecordBytes& bytes) {
     const int free = SCORE_BASE - record.dotCount;
     warnings.push_back("the dot count is " + std::to_string(record.dotCount) + ", less than " +
                        std::to_string(SCORE_BASE) + ": a caught game also scores the " +
-                       std::to_string(free) + (free == 1 ? " dot" : " dots") +
-                       " it never ate, since scores count from " + std::to_string(SCORE_BASE));
+                       counted(free, "dot") + " it never ate, since scores count from " +
+                       std::to_string(SCORE_BASE));
   }
   return warnings;
 }
 
-std::string describeMap(const MapRecordBytes& bytes) {
-  const MapRecord record = decodeMapRecord(bytes);
-  std::string text;
-  const auto line = [&](const char* label, const std::string& value) {
-    char padded[32];
-    std::snprintf(padded, sizeof padded, "%-14s", label);
-    text += padded + value + "\n";
-  };
-  // show takes nothing else: a file of any other length is no map file.
-  line("file", std::to_string(MAP_RECORD_LENGTH) + " bytes");
-  line("name", quoted(record.mapName));
-  line("high score", std::to_string(record.highScore));
-  line("initials", quoted(record.highScoreInitials));
-  line("dot count",
-       std::to_string(record.dotCount) + " (the maze has " + std::to_string(countDots(record)) + ")");
-  line("player start", cellName(record.playerStartRow, record.playerStartCol));
-  line("chaser start", cellName(record.chaserStartRow, record.chaserStartCol));
-  return text + mazePicture(Maze(record));
-}
-
-}  // namespace dorvanex::maptool
+}  // namespace dorvanex::mapfile

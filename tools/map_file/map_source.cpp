@@ -13,15 +13,21 @@
 // G and g do the same for the chaser. "player: ROW COL" and "chaser: ROW
 // COL" give a start cell by number instead (the row then shows the cell as
 // it is). dot-count is counted from the rows unless the source gives it.
-// In the name and the initials, \xHH stands for any byte and \\ for "\".
+// The name and the initials are UTF-8, each character stored as its byte
+// in code page 437; \xHH stands for any byte and \\ for "\". Everything
+// else but comments is plain ASCII.
+#include "tools/map_file/map_source.hpp"
+
 #include <charconv>
+#include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
-#include "tools/map_text.hpp"
-#include "tools/map_tool.hpp"
+#include "platform/cp437.hpp"
+#include "tools/map_file/map_text.hpp"
 
-namespace dorvanex::maptool {
+namespace dorvanex::mapfile {
 namespace {
 
 struct Fault {
@@ -51,10 +57,64 @@ int hexDigit(char c) {
   return -1;
 }
 
-// A name or the initials: escapes resolved, at most width bytes.
-std::string fieldValue(std::string_view text, std::size_t width, const char* what, int line) {
+// The code point of the UTF-8 character that starts at text[at], and its
+// length in bytes; a length of 0 when no well-formed character starts there
+// (a stray continuation byte, one cut short, an overlong form, a surrogate
+// or beyond U+10FFFF).
+std::pair<char32_t, std::size_t> utf8At(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(at);
+  std::size_t length = 0;
+  char32_t c = 0;
+  std::uint8_t low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, c = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, c = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, c = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {0, 0};
+  }
+  if (at + length > text.size()) return {0, 0};
+  for (std::size_t i = 1; i < length; ++i) {
+    const std::uint8_t next = byte(at + i);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return {0, 0};
+    c = (c << 6) | (next & 0x3Fu);
+  }
+  return {c, length};
+}
+
+// A name or the initials: escapes resolved, each character of UTF-8 as its
+// byte in code page 437, at most width bytes. column: the character column
+// where text starts on its line, for the faults.
+std::string fieldValue(std::string_view text, std::size_t width, const char* what, int line, int column) {
   std::string bytes;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < text.size(); ++i, ++column) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    if (byte >= 0x80) {
+      const auto [c, length] = utf8At(text, i);
+      if (length == 0) {
+        throw Fault{line, "column " + std::to_string(column) + ": byte " + hexByte(byte) +
+                              " does not start a UTF-8 character (write a byte as \\xHH)"};
+      }
+      const int cp437 = cp437ByteOf(c);
+      if (cp437 < 0) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        // Named by its number only: the character itself may be one that
+        // moves or hides text on a terminal.
+        throw Fault{line, "column " + std::to_string(column) + ": the character " + code +
+                              " is not in code page 437, the game's character set"};
+      }
+      bytes += static_cast<char>(cp437);
+      i += length - 1;
+      continue;
+    }
     if (text[i] != '\\') {
       bytes += text[i];
       continue;
@@ -100,6 +160,7 @@ class SourceParser {
   }
 
   void line(int number, std::string_view raw) {
+    raw_ = raw;
     checkCharacters(number, raw);
     if (inMaze()) {
       mazeRow(number, raw);
@@ -115,11 +176,13 @@ class SourceParser {
     keyLine(number, text);
   }
 
+  int mazeLine() const { return mazeLine_; }
+
   MapRecord finish() {
     if (!seen_.contains("name")) throw Fault{0, "no name: add a line \"name: ...\""};
     if (mazeLine_ == 0) throw Fault{0, "no maze: add a line \"maze:\" followed by the ten rows"};
     if (rows_ < MAZE_ROWS) {
-      throw Fault{mazeLine_, "the maze has " + std::to_string(rows_) + " rows; it needs exactly 10"};
+      throw Fault{mazeLine_, "the maze has " + counted(rows_, "row") + "; it needs exactly 10"};
     }
     if (!player_.given) {
       throw Fault{0,
@@ -142,17 +205,36 @@ class SourceParser {
  private:
   bool inMaze() const { return mazeLine_ > 0 && rows_ < MAZE_ROWS; }
 
-  // Plain ASCII only, and no tab where a tab would stand for cells.
+  // The character column of a byte of the current line: continuation bytes
+  // of UTF-8 take none.
+  int columnOf(std::string_view part) const {
+    const auto end = static_cast<std::size_t>(part.data() - raw_.data());
+    int column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+      const auto byte = static_cast<std::uint8_t>(raw_[i]);
+      if (byte < 0x80 || byte > 0xBF) ++column;
+    }
+    return column;
+  }
+
+  // Plain ASCII only, and no tab where a tab would stand for cells. The
+  // name, the initials and comments may hold other characters: the first
+  // two are read as UTF-8 with their keys, the last is never read.
   void checkCharacters(int number, std::string_view raw) const {
+    const std::string_view text = trim(raw);
+    const bool anyText =
+        !inMaze() && (text.starts_with("name:") || text.starts_with("initials:") || text.starts_with(";"));
     for (std::size_t c = 0; c < raw.size(); ++c) {
       const auto byte = static_cast<std::uint8_t>(raw[c]);
+      if (byte >= 0x80 && anyText) continue;
       if (byte == '\t' && inMaze()) {
         throw Fault{number,
                     "column " + std::to_string(c + 1) + ": a tab in a maze row; write one blank per cell"};
       }
       if (!isPrintable(byte) && byte != '\t') {
-        throw Fault{number, "column " + std::to_string(c + 1) + ": byte " + hexByte(byte) +
-                                " is not plain ASCII text (in the name or the initials, write \\xHH)"};
+        throw Fault{number,
+                    "column " + std::to_string(c + 1) + ": byte " + hexByte(byte) +
+                        " is not plain ASCII text (only the name and the initials take other characters)"};
       }
     }
   }
@@ -160,8 +242,9 @@ class SourceParser {
   // One of the ten rows; the start marks become the cells under them.
   void mazeRow(int number, std::string_view raw) {
     if (raw.size() != static_cast<std::size_t>(MAZE_COLUMNS)) {
-      throw Fault{number, "maze row " + std::to_string(rows_ + 1) + " has " + std::to_string(raw.size()) +
-                              " characters; every row has exactly 30"};
+      throw Fault{number, "maze row " + std::to_string(rows_ + 1) + " has " +
+                              counted(static_cast<long long>(raw.size()), "character") +
+                              "; every row has exactly 30"};
     }
     const auto stored = record_.storedRows[static_cast<std::size_t>(rows_)].bytes();
     for (int col = 0; col < MAZE_COLUMNS; ++col) {
@@ -192,10 +275,11 @@ class SourceParser {
 
   void setKey(int number, const std::string& key, std::string_view value) {
     if (key == "name") {
-      assignFixedText(record_.mapName, Text(fieldValue(value, MAP_NAME_LENGTH, "name", number)));
+      assignFixedText(record_.mapName,
+                      Text(fieldValue(value, MAP_NAME_LENGTH, "name", number, columnOf(value))));
     } else if (key == "initials") {
       assignFixedText(record_.highScoreInitials,
-                      Text(fieldValue(value, INITIALS_LENGTH, "initials", number)));
+                      Text(fieldValue(value, INITIALS_LENGTH, "initials", number, columnOf(value))));
     } else if (key == "high-score" || key == "dot-count") {
       const auto parsed = parseInteger(value);
       if (!parsed) throw Fault{number, key + " must be a whole number from -32768 to 32767"};
@@ -222,6 +306,7 @@ class SourceParser {
   }
 
   MapRecord record_;
+  std::string_view raw_;             // the line being read
   std::map<std::string, int> seen_;  // key -> line
   StartCell player_;
   StartCell chaser_;
@@ -238,10 +323,11 @@ ParsedSource parseMapSource(std::string_view source) {
     const std::vector<std::string_view> lines = splitLines(source);
     for (std::size_t index = 0; index < lines.size(); ++index)
       parser.line(static_cast<int>(index) + 1, lines[index]);
-    return ParsedSource{parser.finish(), 0, ""};
+    const MapRecord record = parser.finish();
+    return ParsedSource{record, 0, "", parser.mazeLine()};
   } catch (const Fault& fault) {
     return ParsedSource{std::nullopt, fault.line, fault.message};
   }
 }
 
-}  // namespace dorvanex::maptool
+}  // namespace dorvanex::mapfile

@@ -1,5 +1,6 @@
-// dorvanex-play: prepares a map's folder, then becomes the game in it, so
-// the game's exit status is the launcher's.
+// dorvanex, the launcher (also called dorvanex-play): prepares a map's
+// folder, then becomes the game in it, so the game's exit status is the
+// launcher's.
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +15,7 @@
 
 #include "platform/charset/charset.hpp"
 #include "storage/file_system.hpp"
-#include "tools/launcher.hpp"
+#include "tools/launcher/launcher.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::optional<std::string> environment(const char* name) {
 }
 
 int fail(const std::string& message) {
-  std::cerr << "dorvanex-play: " << message << "\n";
+  std::cerr << "dorvanex: " << message << "\n";
   return 1;
 }
 
@@ -42,12 +43,16 @@ int main(int argc, char** argv) {
     }
     std::string folder = self;
     folder.erase(folder.find_last_of('/'));
+    // Where it was started: needed only for a map named by a relative path
+    // and for --here, which say so when it cannot be told.
+    char here[PATH_MAX];
     const Surroundings around{folder.empty() ? "/" : folder, environment("XDG_DATA_HOME"),
-                              environment("HOME"), dorvanex::localeCharset()};
+                              environment("HOME"), dorvanex::localeCharset(),
+                              ::getcwd(here, sizeof here) != nullptr ? here : ""};
 
     dorvanex::PosixFileSystem files;
-    const LauncherOutcome outcome =
-        runLauncher(std::vector<std::string>(argv + 1, argv + argc), around, files, std::cout, std::cerr);
+    const LauncherOutcome outcome = runLauncher(std::vector<std::string>(argv + 1, argv + argc), around,
+                                                files, std::cin, std::cout, std::cerr);
     std::cout.flush();
     if (!outcome.start) return outcome.exitStatus;
     if (::chdir(outcome.start->folder.c_str()) != 0) {

@@ -1,4 +1,4 @@
-#include "tools/whole_files.hpp"
+#include "tools/map_file/whole_files.hpp"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-namespace dorvanex::maptool {
+namespace dorvanex::mapfile {
 namespace {
 
 // Tries at new names for the temporary before giving up: each name taken
@@ -147,4 +147,4 @@ bool createFile(FileSystem& files, const std::string& path, std::span<const std:
   return true;
 }
 
-}  // namespace dorvanex::maptool
+}  // namespace dorvanex::mapfile

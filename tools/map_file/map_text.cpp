@@ -1,8 +1,8 @@
-#include "tools/map_text.hpp"
+#include "tools/map_file/map_text.hpp"
 
 #include <cstdio>
 
-namespace dorvanex::maptool {
+namespace dorvanex::mapfile {
 
 std::string hexDigits(std::uint8_t byte) {
   char text[4];
@@ -11,6 +11,15 @@ std::string hexDigits(std::uint8_t byte) {
 }
 
 std::string hexByte(std::uint8_t byte) { return "0x" + hexDigits(byte); }
+
+std::string counted(long long count, std::string_view singular, std::string_view plural) {
+  std::string noun(count == 1 ? singular : plural.empty() ? std::string(singular) + "s" : plural);
+  return std::to_string(count) + " " + noun;
+}
+
+std::string cellName(int row, int col) {
+  return "row " + std::to_string(row) + ", column " + std::to_string(col);
+}
 
 std::vector<std::string_view> splitLines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -26,4 +35,4 @@ std::vector<std::string_view> splitLines(std::string_view text) {
   return lines;
 }
 
-}  // namespace dorvanex::maptool
+}  // namespace dorvanex::mapfile
