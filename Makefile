@@ -127,3 +127,15 @@ test-web: web
 web-costs: web
 	cmake --build $(BUILD) -j $(JOBS) --target dorvanex-map
 	node web/test/web_costs.js --site $(WEB_BUILD)/site --map-tool $(BUILD)/dorvanex-map
+
+# Random one-operator faults in the program's own sources, each built and
+# tested alone in a private copy of the tree (minutes; not part of make
+# test): MUTANTS=N of them (40), drawn by SEED=S (today's date), on JOBS
+# cores. MUTANTS_WORK=DIR keeps the copies there for the next run.
+MUTANTS ?= 40
+SEED ?=
+MUTANTS_WORK ?=
+
+.PHONY: mutants
+mutants:
+	MUTANTS="$(MUTANTS)" SEED="$(SEED)" JOBS="$(JOBS)" MUTANTS_WORK="$(MUTANTS_WORK)" .ci/mutants
