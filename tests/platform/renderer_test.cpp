@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/codec/capability.hpp"
 #include "platform/codec/glyph_table.hpp"
 #include "platform/codec/terminal_strings.hpp"
 #include "platform/cp437.hpp"
@@ -433,6 +436,58 @@ TEST(Renderer, InvalidateRedrawsEverythingOnce) {
   expectShows(fresh, frame);
 }
 
+// After a resize, a continue or the notice the cursor may stand anywhere:
+// on a terminal whose full redraw does not home it (no clear, no ed), the
+// first move must not trust where the cursor stood before.
+TEST(Renderer, ForgettingTheScreenForgetsWhereTheCursorStood) {
+  TerminalStrings noClear = xtermTerminalStrings();
+  noClear.clearScreen.clear();
+  noClear.clearToEnd.clear();
+  TerminalStrings noHome = noClear;
+  noHome.cursorHome.clear();
+  struct Terminal {
+    const char* what;
+    TerminalStrings strings;
+    int row, column;  // the program's cursor before the screen is forgotten
+  } terminals[] = {
+      {"no clear, at the top left", noClear, 1, 1},         {"no clear, below it", noClear, 2, 1},
+      {"no clear nor home, at the top left", noHome, 1, 1}, {"no clear nor home, below it", noHome, 2, 1},
+      {"no clear nor home, further on", noHome, 14, 5},
+  };
+  // What the terminal shows when the renderer draws again.
+  struct Forgetting {
+    const char* what;
+    std::function<void(Renderer&, std::unique_ptr<VtermScreen>&)> forget;
+  } ways[] = {
+      {"invalidated, the screen unknown",
+       [](Renderer& renderer, std::unique_ptr<VtermScreen>& vt) {
+         renderer.invalidate();
+         vt = std::make_unique<VtermScreen>(25, 80);
+         vt->run("\x1b[20;30H");  // the shell's prompt, meanwhile
+       }},
+      {"after the notice",
+       [](Renderer& renderer, std::unique_ptr<VtermScreen>& vt) {
+         vt->run(renderer.tooSmallNotice(20, 40));
+       }},
+  };
+  for (const Terminal& t : terminals) {
+    for (const Forgetting& way : ways) {
+      SCOPED_TRACE(std::string(t.what) + ", " + way.what);
+      Renderer renderer(t.strings, utf8Charset(), true);
+      auto vt = std::make_unique<VtermScreen>(25, 80);
+      Frame frame = playScreen();
+      frame.mark = CursorMark::thin;
+      frame.cursorRow = t.row;
+      frame.cursorColumn = t.column;
+      vt->run(renderer.render(frame, 25, 80));
+      way.forget(renderer, vt);
+      put(frame, 12, 1, "SCORE: 34");
+      vt->run(renderer.render(frame, 25, 80));
+      expectShows(*vt, frame);
+    }
+  }
+}
+
 TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
   for (const auto& [column, shown] : {std::pair{1, 1}, std::pair{81, 80}}) {
     Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
@@ -478,6 +533,36 @@ TEST(Renderer, SmallTerminalGetsANoticeThenTheWholeScreen) {
   again.run(renderer.render(frame, 25, 80));
   EXPECT_EQ(again.clears(), 1);
   expectShows(again, frame);
+}
+
+// With the notice up at the end, the shell's prompt goes at the start of
+// the row below it, or of the terminal's last row when the notice fills it.
+TEST(Renderer, GiveBackWithTheNoticeUpLeavesTheCursorBelowIt) {
+  struct Case {
+    int rows, columns;
+  } cases[] = {{20, 40}, {24, 80}, {3, 20}, {1, 79}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+    Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
+    VtermScreen vt(c.rows, c.columns);
+    vt.run(renderer.tooSmallNotice(c.rows, c.columns));
+    int lastWritten = 0;
+    for (int r = 1; r <= c.rows; ++r) {
+      if (vt.row(r) != std::u32string(static_cast<std::size_t>(c.columns), U' ')) lastWritten = r;
+    }
+    ASSERT_GT(lastWritten, 0);
+    const std::string bytes = renderer.giveBack(playScreen());
+    vt.run(bytes);
+    EXPECT_TRUE(vt.errors().empty());
+    EXPECT_TRUE(vt.cursorVisible());
+    const int row = std::min(lastWritten + 1, c.rows);
+    EXPECT_EQ(vt.cursorRow(), row);
+    EXPECT_EQ(vt.cursorColumn(), 1);
+    EXPECT_EQ(vt.scrolls(), 0);
+    // Addressed on the screen, not beyond it for the terminal to stop.
+    EXPECT_NE(bytes.find(expandCapability(xtermTerminalStrings().cursorAddress, row - 1, 0)),
+              std::string::npos);
+  }
 }
 
 // Such a terminal wraps, and scrolls, as soon as the last cell is written;
