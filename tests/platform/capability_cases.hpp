@@ -37,6 +37,7 @@ inline constexpr CapabilityCase CAPABILITY_CASES[] = {
     {"%p1%{10}%/%d %p1%{10}%m%d %p1%{0}%/%d %p1%{0}%m%d", 37, 0, "3 7 0 0"},
     {"%p1%{3}%*%d",                           14, 0, "42"},
     {"%p1%!%d %p1%~%d %p1%p2%A%d %p1%p2%O%d", 3, 0, "0 -4 0 1"},
+    {"%p1%p2%A%d %p1%{0}%A%d %p1%{0}%O%d %{0}%p1%O%d %{0}%{0}%O%d", 1, 1, "1 0 1 1 0"},
     {"%p1%p2%^%d %p1%p2%&%d %p1%p2%|%d",      6, 3, "5 2 7"},
     {"%p1%p2%=%d %p1%p2%>%d %p1%p2%<%d",      3, 5, "0 0 1"},
     // Variables, dynamic and static.

@@ -565,6 +565,60 @@ TEST(Renderer, GiveBackWithTheNoticeUpLeavesTheCursorBelowIt) {
   }
 }
 
+// The notice at every width the game does not fit, on a terminal tall
+// enough for all of it: one column spare on each row (so none waits to
+// wrap), rows filled as far as whole words go, words cut only where one is
+// longer than a row, no blank row within it, and all of it there.
+TEST(Renderer, NoticeWrapsItsWordsWithinTheTerminal) {
+  const int rows = 200;
+  // From 9 columns, where a size ("9 x 200") still fits a row.
+  for (int columns = 9; columns < 80; ++columns) {
+    SCOPED_TRACE(columns);
+    const int width = columns - 1;
+    Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
+    VtermScreen vt(rows, columns);
+    vt.run(renderer.tooSmallNotice(rows, columns));
+    std::vector<std::u32string> lines;
+    for (int r = 1; r <= rows; ++r) {
+      std::u32string row = vt.row(r);
+      EXPECT_EQ(row.back(), U' ') << "row " << r << " reaches the last column";
+      while (!row.empty() && row.back() == U' ') row.pop_back();
+      if (row.empty()) break;
+      lines.push_back(row);
+    }
+    for (int r = static_cast<int>(lines.size()) + 1; r <= rows; ++r) {
+      EXPECT_EQ(vt.row(r), std::u32string(static_cast<std::size_t>(columns), U' ')) << "row " << r;
+    }
+    const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+    const std::u32string text = U"DORVANEX needs a terminal of at least 80 x 25 characters. This one is " +
+                                std::u32string(size.begin(), size.end()) +
+                                U": please make it larger, and the game goes on.";
+    std::u32string shown;
+    for (const std::u32string& line : lines) shown += line;
+    std::u32string letters = text;
+    std::erase(letters, U' ');
+    std::erase(shown, U' ');
+    EXPECT_EQ(shown, letters);
+    if (width < 11) continue;  // "characters." is cut
+    std::u32string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_NE(lines[i].front(), U' ');
+      joined += (i == 0 ? U"" : U" ") + lines[i];
+      if (i + 1 < lines.size()) {
+        // A size, "80 x 25", is kept as one word.
+        const std::u32string& after = lines[i + 1];
+        std::size_t next = after.find(U' ');
+        if (next != std::u32string::npos && after.compare(next, 3, U" x ") == 0)
+          next = after.find(U' ', next + 3);
+        const std::size_t word = next == std::u32string::npos ? after.size() : next;
+        EXPECT_GT(static_cast<int>(lines[i].size() + 1 + word), width)
+            << "row " << i + 1 << " had room for more";
+      }
+    }
+    EXPECT_EQ(joined, text);
+  }
+}
+
 // Such a terminal wraps, and scrolls, as soon as the last cell is written;
 // libvterm waits to wrap, as xterm does, so the bytes are checked too.
 TEST(Renderer, LastCellOfATerminalWithoutTheNewlineGlitch) {

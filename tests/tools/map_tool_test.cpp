@@ -470,6 +470,8 @@ TEST(MapTool, CommandLine) {
       {{"show"}, 2, false, "show: no map file"},
       {{"check", "a", "b"}, 2, false, "one file at a time"},
       {{"check", "--bogus"}, 2, false, "unknown option --bogus"},
+      {{"check", "-x"}, 2, false, "check: unknown option -x"},
+      {{"show", "-", at + "good.map"}, 2, false, "show: unknown option -"},
       {{"show", folder.path() + "/missing.map"}, 1, false, "missing.map: No such file or directory"},
       {{"check", folder.path()}, 1, false, ": is a directory"},
       {{"build", folder.path(), "-o", folder.path() + "/x.map"}, 1, false, ": is a directory"},
