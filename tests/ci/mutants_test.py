@@ -143,11 +143,20 @@ def case_stale_entry_is_not_used():
             "col 13", "col 14")) as f:
         status, out, err = f.run("--list")
         check("stale" not in out and "(known equivalent)" in out, "an entry for a line of its own is used", out)
-    with Fixture(source=FIXTURE.replace("int spare = 7;\n", "int spare = 7;\nnamespace other {\nint spare = 7;\n}\n"),
-                 equivalents=EQUIVALENT) as f:
+    twice = FIXTURE.replace("int spare = 7;\n", "int spare = 7;\nnamespace other {\nint spare = 7;\n}\n")
+    with Fixture(source=twice, equivalents=EQUIVALENT) as f:
         status, out, err = f.run("--list")
         check(re.search(r"^stale equivalent: .*in the file 2 times", out, re.M), "a line twice is stale", out)
         check("(known equivalent)" not in out, "and names neither", out)
+    # Told apart by the line before, or meant for both.
+    for extra, known in (("after namespace other {\n", {"src/fixture.cpp:7"}),
+                         ("lines 2\n", {"src/fixture.cpp:5", "src/fixture.cpp:7"}),
+                         ("after const char quote = '<';\n", set()), ("lines 3\n", set())):
+        with Fixture(source=twice, equivalents=EQUIVALENT.replace("change ", extra + "change ")) as f:
+            status, out, err = f.run("--list")
+            named = set(re.findall(r"^(\S+:\d+): .* \(known equivalent\)$", out, re.M))
+            check(named == known, f"with {extra.strip()}: {sorted(known)} known, not {sorted(named)}", out)
+            check(("stale" in out) == (not known), f"with {extra.strip()}: stale only when it names none", out)
 
 
 def case_clean_after_failed_build():

@@ -40,12 +40,16 @@ inline constexpr CapabilityCase CAPABILITY_CASES[] = {
     {"%p1%p2%A%d %p1%{0}%A%d %p1%{0}%O%d %{0}%p1%O%d %{0}%{0}%O%d", 1, 1, "1 0 1 1 0"},
     {"%p1%p2%^%d %p1%p2%&%d %p1%p2%|%d",      6, 3, "5 2 7"},
     {"%p1%p2%=%d %p1%p2%>%d %p1%p2%<%d",      3, 5, "0 0 1"},
+    {"%p1%p2%=%d %p1%p2%>%d %p1%p2%<%d",      5, 3, "0 1 0"},
+    {"%p1%p2%=%d %p1%p2%>%d %p1%p2%<%d",      4, 4, "1 0 0"},
     // Variables, dynamic and static.
     {"%p1%Pa%ga%ga%*%d %gb%d",                6, 0, "36 0"},
     {"%p1%PA%gA%d",                           9, 0, "9"},
     // Parameters: %i once on the first two, unnamed ones are 0.
     {"%i%p1%d;%p2%d%i%p1%d",                  1, 2, "2;32"},
     {"%p2%d %p3%d %p9%d",                     1, 2, "2 0 0"},
+    {"%p0%d %p1%d",                           5, 7, "0 5"},  // no parameter 0: nothing pushed
+    {"%i%p:%d %p1%p9%-%d",                    5, 7, "0 6"},  // nor past the ninth; the ninth is 0
     // Conditionals, nested and chained.
     {"%?%p1%{1}%=%tone%e%p1%{2}%=%ttwo%eother%;", 2, 0, "two"},
     {"%?%p1%{1}%=%tone%e%p1%{2}%=%ttwo%eother%;", 9, 0, "other"},

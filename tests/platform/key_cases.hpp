@@ -176,6 +176,9 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"overlong form", {{"\xc0\xaf", {S, S}}}},
     {"overlong three bytes", {{"\xe0\x80\x80", {S, S, S}}}},
     {"surrogate", {{"\xed\xa0\x80", {S, S, S}}}},
+    {"overlong four bytes", {{"\xf0\x8f\xbf\xbf", {S, S, S, S}}}},
+    {"past U+10FFFF", {{"\xf4\x90\x80\x80", {S, S, S, S}}}},
+    {"edges of the three- and four-byte ranges", {{"\xe0\xa0\x80\xed\x9f\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", {S, S, S, S}}}},
 };
 
 // The same in a locale whose character set is not UTF-8, as the system

@@ -98,6 +98,31 @@ TEST(Renderer, FirstFrameClearsAndDrawsEveryCell) {
   std::cout << "full redraw: " << bytes.size() << " bytes\n";
 }
 
+// Whatever the terminal showed before (a shell's screen) is gone after the
+// first frame, beyond the 80 x 25 screen too, whether the terminal clears
+// in one string or erases from the top left.
+TEST(Renderer, FirstFrameErasesWhatTheTerminalShowed) {
+  TerminalStrings eraseOnly = xtermTerminalStrings();
+  eraseOnly.clearScreen.clear();
+  struct Case {
+    const char* what;
+    TerminalStrings strings;
+  } cases[] = {{"clear", xtermTerminalStrings()}, {"erase from the top left", eraseOnly}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Renderer renderer(c.strings, utf8Charset(), true);
+    VtermScreen vt(30, 100);
+    for (int r = 1; r <= 30; ++r) vt.run("\x1b[" + std::to_string(r) + ";1H" + std::string(100, 'x'));
+    const Frame frame = playScreen();
+    vt.run(renderer.render(frame, 30, 100));
+    expectShows(vt, frame);
+    for (int r = 1; r <= 30; ++r) {
+      const std::u32string row = vt.row(r);
+      EXPECT_EQ(row.substr(r <= 25 ? 80 : 0), std::u32string(r <= 25 ? 20 : 100, U' ')) << "row " << r;
+    }
+  }
+}
+
 TEST(Renderer, TypicalTickSendsFewBytes) {
   Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
   VtermScreen vt(25, 80);
@@ -294,9 +319,12 @@ TEST(Renderer, GlyphTableInEachLocale) {
 
 // A terminal's alternate set serves only with both its switches, and never
 // for a letter it maps to a control: real descriptions (ansi, pcansi) map
-// some to CAN, EOT, DLE and EM, which would act, not show.
+// some to CAN, EOT, DLE and EM, which would act, not show. A blank or a
+// byte from 0xA0 on is no control; a letter past ASCII is none of the set's.
 TEST(Renderer, AlternateSetOnlyWhereItCanShow) {
-  const std::string acsc = "qql\x18k\x04m\x10j\x19x\x9bt\x7f";
+  const std::string acsc =
+      "qql\x18k\x04m\x10j\x19x\x9bt\x7f"
+      "u v\xa0\x80q";
   struct Case {
     const char* smacs;
     const char* rmacs;
@@ -305,15 +333,17 @@ TEST(Renderer, AlternateSetOnlyWhereItCanShow) {
     bool alternate;
   };
   constexpr Case cases[] = {
-      {"\x0e", "\x0f", 0xC4, "q", true},   // ─
-      {"\x0e", "\x0f", 0xDA, "?", false},  // ┌ to CAN
-      {"\x0e", "\x0f", 0xBF, "?", false},  // ┐ to EOT
-      {"\x0e", "\x0f", 0xC0, "?", false},  // └ to DLE
-      {"\x0e", "\x0f", 0xD9, "?", false},  // ┘ to EM
-      {"\x0e", "\x0f", 0xB3, "?", false},  // │ to a C1 control
-      {"\x0e", "\x0f", 0xC3, "?", false},  // ├ to DEL
-      {"", "\x0f", 0xC4, "?", false},      // ─ without smacs
-      {"\x0e", "", 0xC4, "?", false},      // ─ without rmacs
+      {"\x0e", "\x0f", 0xC4, "q", true},     // ─
+      {"\x0e", "\x0f", 0xDA, "?", false},    // ┌ to CAN
+      {"\x0e", "\x0f", 0xBF, "?", false},    // ┐ to EOT
+      {"\x0e", "\x0f", 0xC0, "?", false},    // └ to DLE
+      {"\x0e", "\x0f", 0xD9, "?", false},    // ┘ to EM
+      {"\x0e", "\x0f", 0xB3, "?", false},    // │ to a C1 control
+      {"\x0e", "\x0f", 0xC3, "?", false},    // ├ to DEL
+      {"\x0e", "\x0f", 0xB4, " ", true},     // ┤ to a blank
+      {"\x0e", "\x0f", 0xC1, "\xa0", true},  // ┴ to the first byte past the C1 controls
+      {"", "\x0f", 0xC4, "?", false},        // ─ without smacs
+      {"\x0e", "", 0xC4, "?", false},        // ─ without rmacs
   };
   for (const Case& c : cases) {
     TerminalStrings strings;
