@@ -188,6 +188,25 @@ def case_failing_untouched_tests_stop_the_run():
         check("nothing to measure" in out, "and says so", out)
 
 
+def case_kept_copies_follow_the_tree():
+    # Built as make would: only when the source is newer than the program.
+    build = (f"test {{build}}/fixture -nt src/fixture.cpp || '{ARGS.compiler}' -o {{build}}/fixture "
+             "src/fixture.cpp")
+    with Fixture() as f:
+        status, out, err = f.run("--build", build)
+        check(status == 0 and last_line(out).startswith("killed 1 of 1"), "the first run is made", out + err)
+        # The copy's program is now the last mutant's, older than the file
+        # put back. The tree changes, its file dated long ago: the kept copy
+        # takes the change and builds it again, and its tests pass untouched.
+        path = os.path.join(f.root, "src", "fixture.cpp")
+        with open(path, "w", encoding="utf-8") as out_file:
+            out_file.write(FIXTURE.replace("int spare = 7;", "int spare = 9;"))
+        os.utime(path, (1_000_000_000, 1_000_000_000))
+        status, out, err = f.run("--build", build)
+        check(status == 0, "the second run builds and tests the changed tree", out + err)
+        check(survivors(out) == {("src/fixture.cpp:5", "col 13: 9 -> 10")}, "the changed line is drawn", out)
+
+
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
