@@ -45,6 +45,10 @@ inline constexpr CapabilityCase CAPABILITY_CASES[] = {
     // Variables, dynamic and static.
     {"%p1%Pa%ga%ga%*%d %gb%d",                6, 0, "36 0"},
     {"%p1%PA%gA%d",                           9, 0, "9"},
+    {"%{1}%Pa%{2}%Pz%{3}%PA%{4}%PZ%ga%gz%gA%gZ%d%d%d%d", 0, 0, "4321"},
+    // Only letters name variables: %P0 takes nothing off the stack, %g0 puts nothing on.
+    {"%{5}%Pj%{7}%P0%gj%d",                   0, 0, "5"},
+    {"%{3}%Pj%g0%d",                          0, 0, "0"},
     // Parameters: %i once on the first two, unnamed ones are 0.
     {"%i%p1%d;%p2%d%i%p1%d",                  1, 2, "2;32"},
     {"%p2%d %p3%d %p9%d",                     1, 2, "2 0 0"},

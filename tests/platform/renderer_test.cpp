@@ -290,6 +290,15 @@ constexpr GlyphRow GLYPH_ROWS[] = {
     {U"•∙π≤≥♦", U"··π⩽⩾◆", U"··π⩽⩾◆", U"··π⩽⩾◆"},
     {U"☺♥←↑→↓▲►⌂ƒ₧εΣ∞≡⌠√ⁿ", U"??????????????????", U"??????????????????", U"??????????????????"},
     {U"AZaz09 #.~{|}", U"AZaz09 #.~{|}", U"AZaz09 #.~{|}", U"AZaz09 #.~{|}"},
+    // Every printable ASCII byte is itself.
+    {U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_",
+     U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_",
+     U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_",
+     U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"},
+    {U"`abcdefghijklmnopqrstuvwxyz{|}~",
+     U"`abcdefghijklmnopqrstuvwxyz{|}~",
+     U"`abcdefghijklmnopqrstuvwxyz{|}~",
+     U"`abcdefghijklmnopqrstuvwxyz{|}~"},
 };
 // clang-format on
 

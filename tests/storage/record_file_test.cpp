@@ -58,6 +58,18 @@ class RecordFileTest : public ::testing::Test {
   }
 };
 
+// The folder a missing file's name is looked for in.
+TEST(DirectoryOf, TheFolderOfEachKindOfName) {
+  struct Case {
+    const char* path;
+    const char* folder;
+  } cases[] = {
+      {"mapone.map", "."},         {"sub/mapone.map", "sub"}, {"/mapone.map", "/"},
+      {"/top/mapone.map", "/top"}, {"a/b/c", "a/b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(directoryOf(c.path), c.folder) << c.path;
+}
+
 TEST_F(RecordFileTest, MissingFileIsCreatedEmptyAndTheFirstWriteMakesOneRecord) {
   const mode_t mask = ::umask(022);
   ASSERT_EQ(open("mapone.map"), "ok");

@@ -1,7 +1,9 @@
 #include "tools/launcher.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -331,6 +333,43 @@ TEST(Launcher, AFolderThatCannotBeMadeEndsWithStatusOne) {
     for (std::size_t at; (at = err.find('@')) != std::string::npos;)
       err.replace(at, 1, installed.root().path());
     EXPECT_EQ(run.err, err);
+  }
+}
+
+// Each missing folder made from the top down, also on a path relative to
+// the working folder, whose first folder is made too; what is in the way
+// is named.
+TEST(Launcher, MakeFoldersMakesEachMissingFolder) {
+  struct Case {
+    const char* path;
+    bool made;
+    const char* error;
+  } cases[] = {
+      {"new/a/b", true, ""},
+      {"kept/c", true, ""},
+      {"kept", true, ""},
+      {"file/d", false, "cannot make the folder file/d: file is not a folder"},
+      {"kept/file", false,
+       "cannot make the folder kept/file: something that is not a folder is in its place"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TempFolder folder;
+    folder.makeFolder("kept", 0700);
+    folder.writeFile("file", {});
+    folder.writeFile("kept/file", {});
+    const int was = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(was, 0);
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    std::string error;
+    const bool made = makeFolders(c.path, 0700, error);
+    struct stat info {};
+    const bool isFolder = ::stat(c.path, &info) == 0 && S_ISDIR(info.st_mode);
+    EXPECT_EQ(::fchdir(was), 0);
+    ::close(was);
+    EXPECT_EQ(made, c.made);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(isFolder, c.made);
   }
 }
 
