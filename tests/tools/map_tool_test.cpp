@@ -414,6 +414,7 @@ TEST(MapTool, CommandLine) {
   folder.writeFile("good.map", Bytes(good.begin(), good.end()));
   folder.writeFile("empty.map", {});
   folder.writeFile("short.map", Bytes(good.begin(), good.begin() + 100));
+  folder.writeFile("one.map", {'#'});
   Bytes longer(good.begin(), good.end());
   longer.resize(400, '#');
   folder.writeFile("long.map", longer);
@@ -480,6 +481,7 @@ TEST(MapTool, CommandLine) {
       {{"check", at + "empty.map"}, 1, false, "empty.map: not a map file: it is empty" + oneRecord},
       {{"show", at + "empty.map"}, 1, false, "empty.map: not a map file: it is empty" + oneRecord},
       {{"check", at + "short.map"}, 1, false, "short.map" + notAMap + "100 bytes long" + oneRecord},
+      {{"show", at + "one.map"}, 1, false, "one.map" + notAMap + "1 byte long" + oneRecord},
       {{"show", at + "long.map"}, 1, false, "long.map" + notAMap + "400 bytes long" + oneRecord},
       {{"check", at + "source.txt"},
        1,
