@@ -17,6 +17,7 @@
 
 #include "platform/codec/capability.hpp"
 #include "platform/codec/terminal_strings.hpp"
+#include "platform/pc_keys.hpp"
 #include "tests/kit/scoped_environment.hpp"
 #include "tests/platform/capability_cases.hpp"
 
@@ -80,6 +81,33 @@ TEST(Terminfo, WhyATerminalTypeIsNotLoaded) {
     ::close(fd);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(whyNot, c.why);
+  }
+}
+
+// The entry's key strings are its escape sequences, two bytes long too
+// (vt52's cursor keys); its one-byte strings are left to the decoder.
+TEST(Terminfo, KeyStringsOfTwoBytesAndMore) {
+  testing::ScopedEnvironment term("TERM", std::nullopt);
+  const Description description("vt52");
+  if (!description.loaded()) GTEST_SKIP() << "no terminfo entry for vt52: " << description.whyNot();
+  const std::vector<KeyString> keys = readKeyStrings();
+  const auto has = [&](const std::string& bytes, std::uint8_t code) {
+    for (const KeyString& key : keys) {
+      if (key.bytes == bytes) return key.event == InputEvent::extendedKey(code);
+    }
+    return false;
+  };
+  EXPECT_TRUE(
+      has("\x1b"
+          "A",
+          pc::UP));
+  EXPECT_TRUE(
+      has("\x1b"
+          "B",
+          pc::DOWN));
+  for (const KeyString& key : keys) {
+    EXPECT_GE(key.bytes.size(), 2u);
+    EXPECT_EQ(key.bytes.front(), '\x1b');
   }
 }
 
