@@ -168,3 +168,15 @@ lint-py:
 .PHONY: lint-web
 lint-web: web-needs web/node_modules/.installed
 	cd web && node_modules/.bin/eslint --max-warnings 0 .
+
+# Random one-operator faults in the program's own sources, each built and
+# tested alone in a private copy of the tree (minutes; not part of make
+# test): MUTANTS=N of them (40), drawn by SEED=S (today's date), on JOBS
+# cores. MUTANTS_WORK=DIR keeps the copies there for the next run.
+MUTANTS ?= 40
+SEED ?=
+MUTANTS_WORK ?=
+
+.PHONY: mutants
+mutants:
+	MUTANTS="$(MUTANTS)" SEED="$(SEED)" JOBS="$(JOBS)" MUTANTS_WORK="$(MUTANTS_WORK)" .ci/mutants

@@ -105,6 +105,34 @@ TEST(FixedText, ReadsWholeAndAssignsPadded) {
   EXPECT_EQ(failureOf([&] { replaceMid(name, 31, 1, "!", TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
 }
 
+// A field is replaced within its own bytes: the one after it in a record
+// keeps its own, however long the source or the length.
+TEST(FixedText, ReplaceMidNeverWritesPastTheField) {
+  struct Fields {
+    FixedText<4> first;
+    FixedText<4> second;
+  };
+  ASSERT_EQ(sizeof(Fields), 8u) << "the two fields side by side";
+  struct Case {
+    std::int16_t start, length;
+    Text source, first;
+  } cases[] = {
+      {3, 9, "xyz", "ABxy"},
+      {4, 2, "xy", "ABCx"},
+      {1, 9, "vwxyz", "vwxy"},
+      {2, 2, "xyz", "AxyD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    Fields fields;
+    assignFixedText(fields.first, "ABCD");
+    assignFixedText(fields.second, "EFGH");
+    replaceMid(fields.first, c.start, c.length, c.source, TEST_PLACE);
+    EXPECT_EQ(readFixedText(fields.first), c.first);
+    EXPECT_EQ(readFixedText(fields.second), Text("EFGH"));
+  }
+}
+
 TEST(TextArray, BoundsAreChecked) {
   TextArray rows(0, 10);
   EXPECT_EQ(rows.entry(0, TEST_PLACE), Text());

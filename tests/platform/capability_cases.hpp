@@ -37,14 +37,23 @@ inline constexpr CapabilityCase CAPABILITY_CASES[] = {
     {"%p1%{10}%/%d %p1%{10}%m%d %p1%{0}%/%d %p1%{0}%m%d", 37, 0, "3 7 0 0"},
     {"%p1%{3}%*%d",                           14, 0, "42"},
     {"%p1%!%d %p1%~%d %p1%p2%A%d %p1%p2%O%d", 3, 0, "0 -4 0 1"},
+    {"%p1%p2%A%d %p1%{0}%A%d %p1%{0}%O%d %{0}%p1%O%d %{0}%{0}%O%d", 1, 1, "1 0 1 1 0"},
     {"%p1%p2%^%d %p1%p2%&%d %p1%p2%|%d",      6, 3, "5 2 7"},
     {"%p1%p2%=%d %p1%p2%>%d %p1%p2%<%d",      3, 5, "0 0 1"},
+    {"%p1%p2%=%d %p1%p2%>%d %p1%p2%<%d",      5, 3, "0 1 0"},
+    {"%p1%p2%=%d %p1%p2%>%d %p1%p2%<%d",      4, 4, "1 0 0"},
     // Variables, dynamic and static.
     {"%p1%Pa%ga%ga%*%d %gb%d",                6, 0, "36 0"},
     {"%p1%PA%gA%d",                           9, 0, "9"},
+    {"%{1}%Pa%{2}%Pz%{3}%PA%{4}%PZ%ga%gz%gA%gZ%d%d%d%d", 0, 0, "4321"},
+    // Only letters name variables: %P0 takes nothing off the stack, %g0 puts nothing on.
+    {"%{5}%Pj%{7}%P0%gj%d",                   0, 0, "5"},
+    {"%{3}%Pj%g0%d",                          0, 0, "0"},
     // Parameters: %i once on the first two, unnamed ones are 0.
     {"%i%p1%d;%p2%d%i%p1%d",                  1, 2, "2;32"},
     {"%p2%d %p3%d %p9%d",                     1, 2, "2 0 0"},
+    {"%p0%d %p1%d",                           5, 7, "0 5"},  // no parameter 0: nothing pushed
+    {"%i%p:%d %p1%p9%-%d",                    5, 7, "0 6"},  // nor past the ninth; the ninth is 0
     // Conditionals, nested and chained.
     {"%?%p1%{1}%=%tone%e%p1%{2}%=%ttwo%eother%;", 2, 0, "two"},
     {"%?%p1%{1}%=%tone%e%p1%{2}%=%ttwo%eother%;", 9, 0, "other"},

@@ -92,12 +92,15 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"f1-f4 ss3", {{"\x1bOP\x1bOQ\x1bOR\x1bOS", {F(1), F(2), F(3), F(4)}}}},
     {"f1 vt220", {{"\x1b[11~", {F(1)}}}},
     {"f5-f10", {{"\x1b[15~\x1b[17~\x1b[21~", {F(5), F(6), F(10)}}}},
+    {"f2-f4 f7-f9 vt220", {{"\x1b[12~\x1b[13~\x1b[14~\x1b[18~\x1b[19~\x1b[20~", {F(2), F(3), F(4), F(7), F(8), F(9)}}}},
     {"f11 f12", {{"\x1b[23~\x1b[24~", {X(pc::F11), X(pc::F12)}}}},
     {"linux console f1 f5", {{"\x1b[[A\x1b[[E", {F(1), F(5)}}}},
     {"shift+f1 xterm", {{"\x1b[1;2P", {SHIFT_F(1)}}}},
     {"shift+f1 old xterm", {{"\x1bO2P", {SHIFT_F(1)}}}},
     {"shift+f5 shift+f10", {{"\x1b[15;2~\x1b[21;2~", {SHIFT_F(5), SHIFT_F(10)}}}},
     {"shift+f3 shift+f10 vt220 numbering", {{"\x1b[25~\x1b[34~", {SHIFT_F(3), SHIFT_F(10)}}}},
+    {"shift+f4-f9 vt220 numbering", {{"\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~", {SHIFT_F(4), SHIFT_F(5), SHIFT_F(6), SHIFT_F(7), SHIFT_F(8), SHIFT_F(9)}}}},
+    {"modified vt220 shift keys have no code", {{"\x1b[25;5~\x1b[28;3~\x1b[34;2~", {S, S, S}}}},
     {"ctrl+f1 ctrl+f10", {{"\x1b[1;5P\x1b[21;5~", {CTRL_F(1), CTRL_F(10)}}}},
     {"ctrl+f1 rxvt", {{"\x1b[11^", {CTRL_F(1)}}}},
     {"alt+f1 alt+f10", {{"\x1b[1;3P\x1b[21;3~", {ALT_F(1), ALT_F(10)}}}},
@@ -173,6 +176,9 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"overlong form", {{"\xc0\xaf", {S, S}}}},
     {"overlong three bytes", {{"\xe0\x80\x80", {S, S, S}}}},
     {"surrogate", {{"\xed\xa0\x80", {S, S, S}}}},
+    {"overlong four bytes", {{"\xf0\x8f\xbf\xbf", {S, S, S, S}}}},
+    {"past U+10FFFF", {{"\xf4\x90\x80\x80", {S, S, S, S}}}},
+    {"edges of the three- and four-byte ranges", {{"\xe0\xa0\x80\xed\x9f\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", {S, S, S, S}}}},
 };
 
 // The same in a locale whose character set is not UTF-8, as the system

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/program.hpp"
+#include "platform/codec/capability.hpp"
 #include "platform/codec/glyph_table.hpp"
 #include "platform/codec/terminal_strings.hpp"
 #include "platform/cp437.hpp"
@@ -99,6 +103,31 @@ TEST(Renderer, FirstFrameClearsAndDrawsEveryCell) {
   EXPECT_EQ(vt.clears(), 1);
   expectShows(vt, frame);
   std::cout << "full redraw: " << bytes.size() << " bytes\n";
+}
+
+// Whatever the terminal showed before (a shell's screen) is gone after the
+// first frame, beyond the 80 x 25 screen too, whether the terminal clears
+// in one string or erases from the top left.
+TEST(Renderer, FirstFrameErasesWhatTheTerminalShowed) {
+  TerminalStrings eraseOnly = xtermTerminalStrings();
+  eraseOnly.clearScreen.clear();
+  struct Case {
+    const char* what;
+    TerminalStrings strings;
+  } cases[] = {{"clear", xtermTerminalStrings()}, {"erase from the top left", eraseOnly}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Renderer renderer(c.strings, utf8Charset(), true);
+    VtermScreen vt(30, 100);
+    for (int r = 1; r <= 30; ++r) vt.run("\x1b[" + std::to_string(r) + ";1H" + std::string(100, 'x'));
+    const Frame frame = playScreen();
+    vt.run(renderer.render(frame, 30, 100));
+    expectShows(vt, frame);
+    for (int r = 1; r <= 30; ++r) {
+      const std::u32string row = vt.row(r);
+      EXPECT_EQ(row.substr(r <= 25 ? 80 : 0), std::u32string(r <= 25 ? 20 : 100, U' ')) << "row " << r;
+    }
+  }
 }
 
 TEST(Renderer, TypicalTickSendsFewBytes) {
@@ -268,6 +297,15 @@ constexpr GlyphRow GLYPH_ROWS[] = {
     {U"•∙π≤≥♦", U"··π⩽⩾◆", U"··π⩽⩾◆", U"··π⩽⩾◆"},
     {U"☺♥←↑→↓▲►⌂ƒ₧εΣ∞≡⌠√ⁿ", U"??????????????????", U"??????????????????", U"??????????????????"},
     {U"AZaz09 #.~{|}", U"AZaz09 #.~{|}", U"AZaz09 #.~{|}", U"AZaz09 #.~{|}"},
+    // Every printable ASCII byte is itself.
+    {U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_",
+     U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_",
+     U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_",
+     U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"},
+    {U"`abcdefghijklmnopqrstuvwxyz{|}~",
+     U"`abcdefghijklmnopqrstuvwxyz{|}~",
+     U"`abcdefghijklmnopqrstuvwxyz{|}~",
+     U"`abcdefghijklmnopqrstuvwxyz{|}~"},
 };
 // clang-format on
 
@@ -297,9 +335,12 @@ TEST(Renderer, GlyphTableInEachLocale) {
 
 // A terminal's alternate set serves only with both its switches, and never
 // for a letter it maps to a control: real descriptions (ansi, pcansi) map
-// some to CAN, EOT, DLE and EM, which would act, not show.
+// some to CAN, EOT, DLE and EM, which would act, not show. A blank or a
+// byte from 0xA0 on is no control; a letter past ASCII is none of the set's.
 TEST(Renderer, AlternateSetOnlyWhereItCanShow) {
-  const std::string acsc = "qql\x18k\x04m\x10j\x19x\x9bt\x7f";
+  const std::string acsc =
+      "qql\x18k\x04m\x10j\x19x\x9bt\x7f"
+      "u v\xa0\x80q";
   struct Case {
     const char* smacs;
     const char* rmacs;
@@ -308,15 +349,17 @@ TEST(Renderer, AlternateSetOnlyWhereItCanShow) {
     bool alternate;
   };
   constexpr Case cases[] = {
-      {"\x0e", "\x0f", 0xC4, "q", true},   // ─
-      {"\x0e", "\x0f", 0xDA, "?", false},  // ┌ to CAN
-      {"\x0e", "\x0f", 0xBF, "?", false},  // ┐ to EOT
-      {"\x0e", "\x0f", 0xC0, "?", false},  // └ to DLE
-      {"\x0e", "\x0f", 0xD9, "?", false},  // ┘ to EM
-      {"\x0e", "\x0f", 0xB3, "?", false},  // │ to a C1 control
-      {"\x0e", "\x0f", 0xC3, "?", false},  // ├ to DEL
-      {"", "\x0f", 0xC4, "?", false},      // ─ without smacs
-      {"\x0e", "", 0xC4, "?", false},      // ─ without rmacs
+      {"\x0e", "\x0f", 0xC4, "q", true},     // ─
+      {"\x0e", "\x0f", 0xDA, "?", false},    // ┌ to CAN
+      {"\x0e", "\x0f", 0xBF, "?", false},    // ┐ to EOT
+      {"\x0e", "\x0f", 0xC0, "?", false},    // └ to DLE
+      {"\x0e", "\x0f", 0xD9, "?", false},    // ┘ to EM
+      {"\x0e", "\x0f", 0xB3, "?", false},    // │ to a C1 control
+      {"\x0e", "\x0f", 0xC3, "?", false},    // ├ to DEL
+      {"\x0e", "\x0f", 0xB4, " ", true},     // ┤ to a blank
+      {"\x0e", "\x0f", 0xC1, "\xa0", true},  // ┴ to the first byte past the C1 controls
+      {"", "\x0f", 0xC4, "?", false},        // ─ without smacs
+      {"\x0e", "", 0xC4, "?", false},        // ─ without rmacs
   };
   for (const Case& c : cases) {
     TerminalStrings strings;
@@ -439,6 +482,58 @@ TEST(Renderer, InvalidateRedrawsEverythingOnce) {
   expectShows(fresh, frame);
 }
 
+// After a resize, a continue or the notice the cursor may stand anywhere:
+// on a terminal whose full redraw does not home it (no clear, no ed), the
+// first move must not trust where the cursor stood before.
+TEST(Renderer, ForgettingTheScreenForgetsWhereTheCursorStood) {
+  TerminalStrings noClear = xtermTerminalStrings();
+  noClear.clearScreen.clear();
+  noClear.clearToEnd.clear();
+  TerminalStrings noHome = noClear;
+  noHome.cursorHome.clear();
+  struct Terminal {
+    const char* what;
+    TerminalStrings strings;
+    int row, column;  // the program's cursor before the screen is forgotten
+  } terminals[] = {
+      {"no clear, at the top left", noClear, 1, 1},         {"no clear, below it", noClear, 2, 1},
+      {"no clear nor home, at the top left", noHome, 1, 1}, {"no clear nor home, below it", noHome, 2, 1},
+      {"no clear nor home, further on", noHome, 14, 5},
+  };
+  // What the terminal shows when the renderer draws again.
+  struct Forgetting {
+    const char* what;
+    std::function<void(Renderer&, std::unique_ptr<VtermScreen>&)> forget;
+  } ways[] = {
+      {"invalidated, the screen unknown",
+       [](Renderer& renderer, std::unique_ptr<VtermScreen>& vt) {
+         renderer.invalidate();
+         vt = std::make_unique<VtermScreen>(25, 80);
+         vt->run("\x1b[20;30H");  // the shell's prompt, meanwhile
+       }},
+      {"after the notice",
+       [](Renderer& renderer, std::unique_ptr<VtermScreen>& vt) {
+         vt->run(renderer.tooSmallNotice(SMALL_TEXT, 20, 40));
+       }},
+  };
+  for (const Terminal& t : terminals) {
+    for (const Forgetting& way : ways) {
+      SCOPED_TRACE(std::string(t.what) + ", " + way.what);
+      Renderer renderer(t.strings, utf8Charset(), true);
+      auto vt = std::make_unique<VtermScreen>(25, 80);
+      Frame frame = playScreen();
+      frame.mark = CursorMark::thin;
+      frame.cursorRow = t.row;
+      frame.cursorColumn = t.column;
+      vt->run(renderer.render(frame, 25, 80));
+      way.forget(renderer, vt);
+      put(frame, 12, 1, "SCORE: 34");
+      vt->run(renderer.render(frame, 25, 80));
+      expectShows(*vt, frame);
+    }
+  }
+}
+
 TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
   for (const auto& [column, shown] : {std::pair{1, 1}, std::pair{81, 80}}) {
     Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
@@ -484,6 +579,90 @@ TEST(Renderer, SmallTerminalGetsANoticeThenTheWholeScreen) {
   again.run(renderer.render(frame, 25, 80));
   EXPECT_EQ(again.clears(), 1);
   expectShows(again, frame);
+}
+
+// With the notice up at the end, the shell's prompt goes at the start of
+// the row below it, or of the terminal's last row when the notice fills it.
+TEST(Renderer, GiveBackWithTheNoticeUpLeavesTheCursorBelowIt) {
+  struct Case {
+    int rows, columns;
+  } cases[] = {{20, 40}, {24, 80}, {3, 20}, {1, 79}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+    Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
+    VtermScreen vt(c.rows, c.columns);
+    vt.run(renderer.tooSmallNotice(tooSmallText(c.rows, c.columns), c.rows, c.columns));
+    int lastWritten = 0;
+    for (int r = 1; r <= c.rows; ++r) {
+      if (vt.row(r) != std::u32string(static_cast<std::size_t>(c.columns), U' ')) lastWritten = r;
+    }
+    ASSERT_GT(lastWritten, 0);
+    const std::string bytes = renderer.giveBack(playScreen());
+    vt.run(bytes);
+    EXPECT_TRUE(vt.errors().empty());
+    EXPECT_TRUE(vt.cursorVisible());
+    const int row = std::min(lastWritten + 1, c.rows);
+    EXPECT_EQ(vt.cursorRow(), row);
+    EXPECT_EQ(vt.cursorColumn(), 1);
+    EXPECT_EQ(vt.scrolls(), 0);
+    // Addressed on the screen, not beyond it for the terminal to stop.
+    EXPECT_NE(bytes.find(expandCapability(xtermTerminalStrings().cursorAddress, row - 1, 0)),
+              std::string::npos);
+  }
+}
+
+// The notice at every width the game does not fit, on a terminal tall
+// enough for all of it: one column spare on each row (so none waits to
+// wrap), rows filled as far as whole words go, words cut only where one is
+// longer than a row, no blank row within it, and all of it there.
+TEST(Renderer, NoticeWrapsItsWordsWithinTheTerminal) {
+  const int rows = 200;
+  // From 9 columns, where a size ("9 x 200") still fits a row.
+  for (int columns = 9; columns < 80; ++columns) {
+    SCOPED_TRACE(columns);
+    const int width = columns - 1;
+    Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
+    VtermScreen vt(rows, columns);
+    vt.run(renderer.tooSmallNotice(tooSmallText(rows, columns), rows, columns));
+    std::vector<std::u32string> lines;
+    for (int r = 1; r <= rows; ++r) {
+      std::u32string row = vt.row(r);
+      EXPECT_EQ(row.back(), U' ') << "row " << r << " reaches the last column";
+      while (!row.empty() && row.back() == U' ') row.pop_back();
+      if (row.empty()) break;
+      lines.push_back(row);
+    }
+    for (int r = static_cast<int>(lines.size()) + 1; r <= rows; ++r) {
+      EXPECT_EQ(vt.row(r), std::u32string(static_cast<std::size_t>(columns), U' ')) << "row " << r;
+    }
+    const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+    const std::u32string text = U"DORVANEX needs a terminal of at least 80 x 25 characters. This one is " +
+                                std::u32string(size.begin(), size.end()) +
+                                U": please make it larger, and the game goes on.";
+    std::u32string shown;
+    for (const std::u32string& line : lines) shown += line;
+    std::u32string letters = text;
+    std::erase(letters, U' ');
+    std::erase(shown, U' ');
+    EXPECT_EQ(shown, letters);
+    if (width < 11) continue;  // "characters." is cut
+    std::u32string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_NE(lines[i].front(), U' ');
+      joined += (i == 0 ? U"" : U" ") + lines[i];
+      if (i + 1 < lines.size()) {
+        // A size, "80 x 25", is kept as one word.
+        const std::u32string& after = lines[i + 1];
+        std::size_t next = after.find(U' ');
+        if (next != std::u32string::npos && after.compare(next, 3, U" x ") == 0)
+          next = after.find(U' ', next + 3);
+        const std::size_t word = next == std::u32string::npos ? after.size() : next;
+        EXPECT_GT(static_cast<int>(lines[i].size() + 1 + word), width)
+            << "row " << i + 1 << " had room for more";
+      }
+    }
+    EXPECT_EQ(joined, text);
+  }
 }
 
 // Such a terminal wraps, and scrolls, as soon as the last cell is written;

@@ -366,6 +366,31 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   EXPECT_EQ(vt.cursorColumn(), 1);
 }
 
+// The first frame is drawn, also when it is blank: the terminal then shows
+// it in place of what was there before.
+TEST_F(PseudoTerminal, FirstPresentDrawsEvenABlankFrame) {
+  open();
+  test::VtermScreen vt(25, 80);
+  vt.run("\x1b[1;1Hshell");
+  vt.run(output());
+  platform_->present(Frame{});
+  vt.run(output());
+  EXPECT_EQ(vt.row(1), std::u32string(80, U' '));
+}
+
+// An end that comes while the terminal is too small is not held up, and
+// the frame is not drawn into a terminal it does not fit: the notice stays.
+TEST_F(PseudoTerminal, EndWhileTooSmallDrawsNoFrame) {
+  resize(20, 70);
+  open();
+  Frame frame;
+  frame.cells[0][0].glyph = 'G';
+  raise(SIGTERM);
+  platform_->present(frame);
+  EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::endSignal, SIGTERM));
+  EXPECT_EQ(output().find('G'), std::string::npos) << "the frame was drawn";
+}
+
 TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
   // Small from the start, or made small once the frame is shown: a present
   // of that same frame holds either way.

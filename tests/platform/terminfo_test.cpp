@@ -11,11 +11,14 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/codec/capability.hpp"
 #include "platform/codec/terminal_strings.hpp"
+#include "platform/pc_keys.hpp"
+#include "tests/kit/scoped_environment.hpp"
 #include "tests/platform/capability_cases.hpp"
 
 // Last: it names every capability with a plain lower-case macro.
@@ -55,6 +58,58 @@ class Description {
   bool loaded_ = false;
   std::string whyNot_;
 };
+
+// A terminal type that cannot be loaded is named in the reason, or said to
+// be missing when TERM is unset or empty.
+TEST(Terminfo, WhyATerminalTypeIsNotLoaded) {
+  struct Case {
+    std::optional<std::string> term;
+    const char* why;
+  } cases[] = {
+      {std::nullopt, "the terminal type is not known (TERM is not set)"},
+      {"", "the terminal type is not known (TERM is not set)"},
+      {"no-such-terminal-type", "the terminal type \"no-such-terminal-type\" is not known"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term.value_or("(unset)"));
+    test::ScopedEnvironment term("TERM", c.term);
+    const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string whyNot;
+    const bool loaded = loadTerminalDescription(fd, whyNot);
+    if (loaded) unloadTerminalDescription();
+    ::close(fd);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(whyNot, c.why);
+  }
+}
+
+// The entry's key strings are its escape sequences, two bytes long too
+// (vt52's cursor keys); its one-byte strings are left to the decoder.
+TEST(Terminfo, KeyStringsOfTwoBytesAndMore) {
+  test::ScopedEnvironment term("TERM", std::nullopt);
+  const Description description("vt52");
+  if (!description.loaded()) GTEST_SKIP() << "no terminfo entry for vt52: " << description.whyNot();
+  const std::vector<KeyString> keys = readKeyStrings();
+  const auto has = [&](const std::string& bytes, std::uint8_t code) {
+    for (const KeyString& key : keys) {
+      if (key.bytes == bytes) return key.event == InputEvent::extendedKey(code);
+    }
+    return false;
+  };
+  EXPECT_TRUE(
+      has("\x1b"
+          "A",
+          pc::UP));
+  EXPECT_TRUE(
+      has("\x1b"
+          "B",
+          pc::DOWN));
+  for (const KeyString& key : keys) {
+    EXPECT_GE(key.bytes.size(), 2u);
+    EXPECT_EQ(key.bytes.front(), '\x1b');
+  }
+}
 
 TEST(Terminfo, XtermStringsAreThoseOfTheXterm256colorEntry) {
   const Description description("xterm-256color");

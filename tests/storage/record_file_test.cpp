@@ -58,6 +58,18 @@ class RecordFileTest : public ::testing::Test {
   }
 };
 
+// The folder a missing file's name is looked for in.
+TEST(DirectoryOf, TheFolderOfEachKindOfName) {
+  struct Case {
+    const char* path;
+    const char* folder;
+  } cases[] = {
+      {"mapone.map", "."},         {"sub/mapone.map", "sub"}, {"/mapone.map", "/"},
+      {"/top/mapone.map", "/top"}, {"a/b/c", "a/b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(directoryOf(c.path), c.folder) << c.path;
+}
+
 TEST_F(RecordFileTest, MissingFileIsCreatedEmptyAndTheFirstWriteMakesOneRecord) {
   const mode_t mask = ::umask(022);
   ASSERT_EQ(open("mapone.map"), "ok");
@@ -321,6 +333,9 @@ TEST_F(RecordFileTest, OperatingSystemErrorsMapOntoMessages) {
     Then then;
     const char* expected;
     const char* tries;  // nullptr: not looked at
+    // Also in the folder: a refusal of the name itself is no missing file,
+    // so another spelling of it is never tried.
+    const char* otherSpelling = nullptr;
   } cases[] = {
       {"device gone", true, {{Call::open, 1, ENXIO}}, Then::nothing, "Device unavailable", "rw"},
       {"no device", true, {{Call::open, 1, ENODEV}}, Then::nothing, "Device unavailable", nullptr},
@@ -384,6 +399,20 @@ TEST_F(RecordFileTest, OperatingSystemErrorsMapOntoMessages) {
        "Path/File access error",
        "rw create rw w r"},
       {"reopen: write only", false, {{Call::open, 3, EACCES}}, Then::nothing, "ok", "rw create rw w"},
+      {"open I/O, another spelling there",
+       true,
+       {{Call::open, 1, EIO}},
+       Then::nothing,
+       "Device I/O error",
+       "rw",
+       "MAPONE.MAP"},
+      {"access thrice, another spelling there",
+       true,
+       {{Call::open, 1, EACCES}, {Call::open, 2, EACCES}, {Call::open, 3, EACCES}},
+       Then::nothing,
+       "Path/File access error",
+       "rw w r",
+       "MAPONE.MAP"},
       {"seek refused", true, {{Call::seek, 1, EINVAL}}, Then::read, "Bad record number", nullptr},
       {"seek on a pipe", true, {{Call::seek, 1, ESPIPE}}, Then::write, "Bad record number", nullptr},
       {"read I/O", true, {{Call::read, 1, EIO}}, Then::read, "Device I/O error", nullptr},
@@ -402,6 +431,7 @@ TEST_F(RecordFileTest, OperatingSystemErrorsMapOntoMessages) {
     SCOPED_TRACE(c.what);
     TempFolder here;
     if (c.exists) here.writeFile("mapone.map", patternBytes(L, 5));
+    if (c.otherSpelling) here.writeFile(c.otherSpelling, patternBytes(L, 6));
     PosixFileSystem hereFs{here.fd()};
     FaultyFileSystem faulty{hereFs};
     for (const Fault& fault : c.faults) faulty.failCall(fault.call, fault.nth, fault.error);

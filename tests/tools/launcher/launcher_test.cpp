@@ -362,6 +362,37 @@ TEST(Launcher, AFolderThatCannotBeMadeEndsWithStatusOne) {
   }
 }
 
+// Each missing folder made from the top down, also one relative to the
+// working folder whose first folder is missing too; what is in the way is
+// named.
+TEST(Launcher, MakeFoldersMakesEachMissingFolder) {
+  struct Case {
+    const char* path;
+    bool made;
+    const char* error;
+  } cases[] = {
+      {"new/a/b", true, ""},
+      {"kept/c", true, ""},
+      {"kept", true, ""},
+      {"file/d", false, "cannot make the folder file/d: file is not a folder"},
+      {"kept/file", false,
+       "cannot make the folder kept/file: something that is not a folder is in its place"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TempFolder folder;
+    folder.makeFolder("kept", 0700);
+    folder.writeFile("file", {});
+    folder.writeFile("kept/file", {});
+    PosixFileSystem disk{folder.fd()};
+    std::string error;
+    EXPECT_EQ(makeFolders(disk, c.path, 0700, error), c.made);
+    EXPECT_EQ(error, c.error);
+    const FsResult there = disk.modeOf(c.path);
+    EXPECT_EQ(there.ok() && S_ISDIR(static_cast<mode_t>(there.value)), c.made);
+  }
+}
+
 TEST(Launcher, FindsTheShippedMapsInBothLayouts) {
   struct Case {
     const char* mapsUnder;

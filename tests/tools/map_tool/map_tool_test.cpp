@@ -202,6 +202,16 @@ TEST(MapTool, CheckReportsEveryProblemThatWouldSpoilAGame) {
       {"chaser on a wall",
        [&](auto& b) { set(b, 4, 3), set(b, 6, 3); },
        {"the chaser's start (row 3, column 3) is on a wall"}},
+      // The maze's first and last rows and columns are inside it.
+      {"player on the top row",
+       [&](auto& b) { set(b, 0, 1), set(b, 2, 5); },
+       {"the player's start (row 1, column 5) is on a wall"}},
+      {"player in the bottom right corner",
+       [&](auto& b) { set(b, 0, 10), set(b, 2, 30); },
+       {"the player's start (row 10, column 30) is on a wall"}},
+      {"chaser on the left edge",
+       [&](auto& b) { set(b, 4, 5), set(b, 6, 1); },
+       {"the chaser's start (row 5, column 1) is on a wall"}},
       {"one cell",
        [&](auto& b) { set(b, 4, 2), set(b, 6, 2); },
        {"the player and the chaser start on the same cell (row 2, column 2): every game is lost at once"}},
@@ -304,6 +314,63 @@ TEST(MapTool, ShowMakesOddBytesVisible) {
   }
 }
 
+// Odd maze bytes: the first eight listed under the picture, the rest
+// counted.
+TEST(MapTool, ShowListsEightOddMazeBytesAndCountsTheRest) {
+  struct Case {
+    int odd;
+    int listed;
+    const char* more;  // the last line, when some are not listed
+  } cases[] = {{1, 1, nullptr}, {8, 8, nullptr}, {9, 8, "  and 1 more\n"}, {12, 8, "  and 4 more\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.odd);
+    MapRecordBytes bytes = goodBytes();
+    // Along row 3, the first from column 2.
+    for (int i = 0; i < c.odd; ++i) bytes[static_cast<std::size_t>(47 + 30 * 2 + 1 + i)] = 0x01;
+    TempFolder folder;
+    folder.writeFile("odd.map", Bytes(bytes.begin(), bytes.end()));
+    const ToolRun shown = tool({"show", folder.path() + "/odd.map"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const std::size_t list = shown.out.find("odd bytes, shown as ? above:\n");
+    ASSERT_NE(list, std::string::npos) << shown.out;
+    std::string expected;
+    for (int i = 0; i < c.listed; ++i)
+      expected += "  row 3, column " + std::to_string(2 + i) + " holds 0x01\n";
+    if (c.more) expected += c.more;
+    const std::string after = shown.out.substr(list + std::string("odd bytes, shown as ? above:\n").size());
+    EXPECT_EQ(after.substr(0, expected.size()), expected);
+    EXPECT_EQ(after.find("holds", expected.size()), std::string::npos) << after;
+  }
+}
+
+// In the name and the initials, \\ and \xHH anywhere, at the end too.
+TEST(MapTool, EscapesInTheNameAndTheInitials) {
+  struct Case {
+    std::string written;
+    std::string name;  // its first bytes
+  } cases[] = {
+      // clang-format off
+      {"\\x01A\\\\\\xfF", std::string("\x01" "A\\\xFF ", 5)},
+      // clang-format on
+      {"AB\\\\", "AB\\ "},
+      {"\\\\", "\\ "},
+      {"A\\x42", "AB "},
+      {"\\x41\\x42\\x43", "ABC "},
+      {"\\x20\\x30\\x00", std::string(" 0\0 ", 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    for (const char* line : {"\n", "\r\n"}) {
+      const ParsedSource parsed = parseMapSource(sourceWith("name: " + c.written + line));
+      ASSERT_TRUE(parsed.record) << parsed.error;
+      EXPECT_EQ(readFixedText(parsed.record->mapName).str().substr(0, c.name.size()), c.name);
+      const ParsedSource initials = parseMapSource(sourceWith("name: X\ninitials: " + c.written + line));
+      ASSERT_TRUE(initials.record) << initials.error;
+      EXPECT_EQ(readFixedText(initials.record->highScoreInitials).str().substr(0, c.name.size()), c.name);
+    }
+  }
+}
+
 TEST(MapTool, CommandLine) {
   TempFolder folder;
   const std::string at = folder.path() + "/";
@@ -314,6 +381,7 @@ TEST(MapTool, CommandLine) {
   folder.writeFile("good.map", Bytes(good.begin(), good.end()));
   folder.writeFile("empty.map", {});
   folder.writeFile("short.map", Bytes(good.begin(), good.begin() + 100));
+  folder.writeFile("one.map", {'#'});
   Bytes longer(good.begin(), good.end());
   longer.resize(400, '#');
   folder.writeFile("long.map", longer);
@@ -340,6 +408,14 @@ TEST(MapTool, CommandLine) {
       "more.map: warning: the dot count is 108 but the maze has 107 dots: no game can be won, every game "
       "ends "
       "in a catch\n";
+  // A source at the size limit (1 MiB) builds, read to its last byte (the
+  // last row has no line end); one byte more is refused.
+  std::string limit = sourceWith(GOOD_HEADER);
+  limit.pop_back();
+  limit.insert(0, "; " + std::string((1u << 20) - limit.size() - 3, 'x') + "\n");
+  ASSERT_EQ(limit.size(), 1u << 20);
+  write("limit.txt", limit);
+  write("over.txt", " " + limit);
   const std::string notAMap = ": not a map file: it is ";
   const std::string oneRecord = ", and a map file is one record of 347 bytes\n";
   const std::string fewerWarning =
@@ -364,6 +440,8 @@ TEST(MapTool, CommandLine) {
       {{"show"}, 2, false, "show: no map file"},
       {{"check", "a", "b"}, 2, false, "one file at a time"},
       {{"check", "--bogus"}, 2, false, "unknown option --bogus"},
+      {{"check", "-x"}, 2, false, "check: unknown option -x"},
+      {{"show", "-", at + "good.map"}, 2, false, "show: unknown option -"},
       {{"show", folder.path() + "/missing.map"}, 1, false, "missing.map: No such file or directory"},
       {{"check", folder.path()}, 1, false, ": is a directory"},
       {{"build", folder.path(), "-o", folder.path() + "/x.map"}, 1, false, ": is a directory"},
@@ -373,6 +451,7 @@ TEST(MapTool, CommandLine) {
       {{"check", at + "empty.map"}, 1, false, "empty.map: not a map file: it is empty" + oneRecord},
       {{"show", at + "empty.map"}, 1, false, "empty.map: not a map file: it is empty" + oneRecord},
       {{"check", at + "short.map"}, 1, false, "short.map" + notAMap + "100 bytes long" + oneRecord},
+      {{"show", at + "one.map"}, 1, false, "one.map" + notAMap + "1 byte long" + oneRecord},
       {{"show", at + "long.map"}, 1, false, "long.map" + notAMap + "400 bytes long" + oneRecord},
       {{"check", at + "source.txt"},
        1,
@@ -393,6 +472,11 @@ TEST(MapTool, CommandLine) {
       {{"check", at + "more.map"}, 0, true, moreWarning},
       {{"check", "--strict", at + "more.map"}, 1, true, moreWarning},
       {{"show", "--strict", at + "good.map"}, 2, false, "show: unknown option --strict"},
+      {{"build", at + "limit.txt", "-o", at + "limit.map"}, 0, false, ""},
+      {{"build", at + "over.txt", "-o", at + "over.map"},
+       1,
+       false,
+       "dorvanex-map: " + at + "over.txt: too large for a map source\n"},
       {{"build", at + "fewer.txt", "-o", at + "built.map"},
        0,
        false,
