@@ -5,6 +5,7 @@
 // own below; whatever it types goes to the game through sendKeys.
 import { Game } from './host.js';
 import { PAGE_OBJECT } from './page_contract.js';
+import { Layout } from './layout.js';
 import { isOwn, mapName, ownFolder } from './storage.js';
 
 const LAST_MAP = 'dorvanex-last-map';
@@ -24,10 +25,12 @@ const term = new Terminal({
   cursorBlink: false,
   cursorStyle: 'underline',
   cursorInactiveStyle: 'underline',
-  // Light grey on black, as the PC's text screen shows the game's colour.
-  theme: { background: '#000000', foreground: '#aaaaaa', white: '#aaaaaa', cursor: '#aaaaaa' },
+  // Light grey on black, as the PC's text screen shows the game's colour;
+  // the game paints its blanks in black, xterm.js's own is grey.
+  theme: { background: '#000000', foreground: '#aaaaaa', black: '#000000', white: '#aaaaaa', cursor: '#aaaaaa' },
 });
 window.term = term;
+const layout = new Layout(term, $('terminal'), $('screen'));
 
 let shipped = [];
 let game = null;
@@ -153,7 +156,9 @@ function start(folder, bytes = null) {
 
 function wireTerminal() {
   term.onData(sendKeys);
+  term.onWriteParsed(() => layout.written());
   $('screen').addEventListener('click', () => term.focus());
+  window.addEventListener('resize', () => layout.fit());
 }
 
 function wireMapPicker() {
@@ -192,6 +197,7 @@ window.dorvanex = {
   notice: () => ($('notice').hidden ? null : $('notice-text').textContent),
   endings: () => endings.slice(),
   bells: () => bells,
+  columns: () => layout.columns,
   timing,
 };
 
@@ -199,6 +205,7 @@ window.dorvanex = {
   shipped = await (await fetch('maps/index.json')).json();
   await document.fonts.load(`${FONT_SIZE}px "DORVANEX DejaVu Sans Mono"`);
   term.open($('terminal'));
+  layout.fit();
   const last = localStorage.getItem(LAST_MAP);
   start(last || shipped[0]);
 })();

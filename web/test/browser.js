@@ -113,8 +113,17 @@ class GamePage {
     page.on('pageerror', (error) => this.errors.push(error.message));
   }
 
-  static async open(context, url) {
+  // viewport: width, height and whether it is a touch screen (a phone's
+  // or tablet's, then), or the browser's own.
+  static async open(context, url, viewport = null) {
     const game = new GamePage(await context.newPage());
+    if (viewport) {
+      const { width, height, touch = false } = viewport;
+      await game.page.emulate({
+        viewport: { width, height, isMobile: touch, hasTouch: touch, isLandscape: width > height, deviceScaleFactor: 1 },
+        userAgent: await game.page.browser().userAgent(),
+      });
+    }
     await game.page.goto(url, { waitUntil: 'load', timeout: 30000 });
     await game.idle('the first screen', 30000);
     return game;

@@ -59,6 +59,10 @@ const OPENED = {
 //         true), what it checks; the contract's names are the page's
 //         page_contract.js
 //   again: "Start again" after an end brings the menu back
+//   fits: the page has no sideways scroll, and every written cell and the
+//         cursor lie inside the terminal's view and the window; cell: the
+//         narrowest a cell may be, in CSS pixels
+// A case's viewport (layoutCase) is the browser's own unless it gives one.
 const CASES = [
   {
     name: 'the menu rows, on 80 x 25 cells in the shipped font',
@@ -68,6 +72,11 @@ const CASES = [
       { page: 'window.term.cols === 80 && window.term.rows === 25', what: 'the terminal\'s size' },
       { page: 'window.term.options.fontFamily.startsWith(\'"DORVANEX DejaVu Sans Mono"\')', what: 'the font asked for' },
       { page: 'document.fonts.check(\'18px "DORVANEX DejaVu Sans Mono"\')', what: 'the shipped font, loaded' },
+      {
+        page: `[...document.querySelectorAll('.xterm-rows [class*="xterm-bg-"]')].every((cell) =>
+          getComputedStyle(cell).backgroundColor === 'rgb(0, 0, 0)')`,
+        what: 'the game\'s black, painted black',
+      },
     ],
   },
   {
@@ -188,6 +197,25 @@ const CASES = [
       { again: true },
     ],
   },
+  // The layout on phones both ways, a tablet and a desktop: the menu and
+  // the maze at a readable size, the credits' long lines widening the view.
+  ...[
+    [360, 740],
+    [390, 844],
+    [844, 390],
+    [820, 1180],
+    [1280, 800],
+  ].map(([width, height]) => ({
+    name: `the layout at ${width} x ${height}`,
+    map: 'two',
+    viewport: { width, height, touch: width < 1000 },
+    steps: [
+      { type: [], rows: { 4: 'MAP NAME: THE COPPER WARRENS' }, fits: { cell: 6.5 } },
+      { type: ['5\rdd'], rows: { 15: 'YOU HAVE WON!', 18: 'YOUR INITIALS>?' }, fits: { cell: 6.5 } },
+      { type: ['ZOE\r', 'x', '6\r'], rows: { 1: 'DEVELOPED BY MIRELA TOVSKA' }, fits: {} },
+      { type: ['x'], rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE' }, fits: { cell: 6.5 } },
+    ],
+  })),
   { name: 'choice 7 and the end notice', map: 'mapone', steps: [{ type: ['7\r'], rows: { 15: '?>? 7' }, notice: ENDED }, { again: true }] },
 ];
 
@@ -240,6 +268,36 @@ async function downloaded(game) {
   );
 }
 
+// Where the written cells, the cursor and the view stand on the page.
+async function expectFit(game, fits, what) {
+  const seen = await game.page.evaluate(() => {
+    const buffer = window.term.buffer.active;
+    const screen = window.term.element.querySelector('.xterm-screen').getBoundingClientRect();
+    const view = document.getElementById('terminal').getBoundingClientRect();
+    const cell = { width: screen.width / window.term.cols, height: screen.height / window.term.rows };
+    const cells = [[buffer.cursorY, Math.min(buffer.cursorX, window.term.cols - 1)]];
+    for (let row = 0; row < window.term.rows; row++) {
+      const line = buffer.getLine(buffer.viewportY + row).translateToString(false);
+      for (let column = 0; column < line.length; column++) if (line[column] !== ' ') cells.push([row, column]);
+    }
+    const right = Math.min(view.right, document.documentElement.clientWidth);
+    const hidden = cells.filter(([row, column]) => {
+      const left = screen.left + column * cell.width;
+      const top = screen.top + row * cell.height;
+      return left < view.left || left + cell.width > right + 0.5 || top < view.top || top + cell.height > view.bottom + 0.5;
+    });
+    return {
+      scrollWidth: document.documentElement.scrollWidth,
+      width: document.documentElement.clientWidth,
+      cell: cell.width,
+      hidden: hidden.slice(0, 5),
+    };
+  });
+  assert.ok(seen.scrollWidth <= seen.width, `${what}: the page scrolls sideways (${seen.scrollWidth} px in ${seen.width})`);
+  assert.deepEqual(seen.hidden, [], `${what}: written cells (row, column from 0) out of sight`);
+  if (fits.cell) assert.ok(seen.cell >= fits.cell, `${what}: cells ${seen.cell} px wide`);
+}
+
 async function expectRows(game, rows, what) {
   const shown = await game.rows();
   for (const [row, text] of Object.entries(rows || {})) {
@@ -251,7 +309,7 @@ async function expectRows(game, rows, what) {
 async function runCase(browser, url, settings, files, c) {
   const context = await browser.createBrowserContext();
   try {
-    const game = await GamePage.open(context, url);
+    const game = await GamePage.open(context, url, c.viewport);
     await pickMap(game, c, files);
     const mapFile = files[c.map];
     let typed = [];
@@ -262,6 +320,7 @@ async function runCase(browser, url, settings, files, c) {
         typed = [...typed, ...step.type];
         await expectScreen(game, settings, mapFile, typed, step.rows, what);
         assert.equal(await game.notice(), step.notice ?? null, `${what}: the notice`);
+        if (step.fits) await expectFit(game, step.fits, what);
       } else if (step.refuse) {
         await game.page.evaluate((name) => {
           IDBObjectStore.prototype.put = function () {
@@ -450,10 +509,15 @@ async function main() {
         console.log(`FAILED  ${name}\n        ${String(error.stack || error).replace(/\n/g, '\n        ')}`);
       }
     };
-    for (const c of CASES) await run(c.name, () => runCase(chromium.browser, server.url, settings, files, c));
-    await run('the break key during play', () => breakDuringPlay(chromium.browser, server.url));
-    await run('two pages at once', () => twoPages(chromium.browser, server.url, files));
-    await run('the last map gone', () => lastMapGone(chromium.browser, server.url));
+    const tests = [
+      ...CASES.map((c) => [c.name, () => runCase(chromium.browser, server.url, settings, files, c)]),
+      ['the break key during play', () => breakDuringPlay(chromium.browser, server.url)],
+      ['two pages at once', () => twoPages(chromium.browser, server.url, files)],
+      ['the last map gone', () => lastMapGone(chromium.browser, server.url)],
+    ];
+    // --only PATTERN: the tests whose names match, while working on them.
+    const only = new RegExp(settings.only ?? '');
+    for (const [name, body] of tests.filter(([name]) => only.test(name))) await run(name, body);
     console.log(failed === 0 ? 'all passed' : `${failed} failed`);
     process.exitCode = failed === 0 ? 0 : 1;
   } finally {
