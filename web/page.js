@@ -7,6 +7,7 @@ import { Game } from './host.js';
 import { PAGE_OBJECT } from './page_contract.js';
 import { Layout } from './layout.js';
 import { isOwn, mapName, ownFolder } from './storage.js';
+import { isTouchScreen, wireTouch } from './touch.js';
 
 const LAST_MAP = 'dorvanex-last-map';
 const FONT = '"DORVANEX DejaVu Sans Mono", "DejaVu Sans Mono", monospace';
@@ -41,7 +42,9 @@ const endings = [];
 const timing = { menuShownAt: null };
 
 // Keys for the game, from the terminal or any control of the page.
+let piecesSent = 0;
 function sendKeys(text) {
+  piecesSent++;
   if (game !== null) game.deliver(encoder.encode(text));
 }
 
@@ -165,17 +168,28 @@ function wireMapPicker() {
   $('map').addEventListener('change', (event) => start(event.target.value));
 }
 
+// The page's own buttons give the focus back to the terminal once done,
+// so the next key goes to the game.
 function wireMapFiles() {
   $('open').addEventListener('click', () => $('file').click());
   $('file').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
     if (file) start(ownFolder(file.name), new Uint8Array(await file.arrayBuffer()));
+    else term.focus();
   });
+  $('file').addEventListener('cancel', () => term.focus());
   $('download').addEventListener('click', () => {
     const bytes = game?.mapFile();
     if (bytes) download(bytes, `${mapName(game.folder)}.map`);
+    term.focus();
   });
+}
+
+function wireTouchControls() {
+  if (!isTouchScreen()) return;
+  document.body.classList.add('touch-screen');
+  wireTouch($('touch'), $('screen'), sendKeys, term);
 }
 
 function wireNotice() {
@@ -186,10 +200,12 @@ wireTerminal();
 wireMapPicker();
 wireMapFiles();
 wireNotice();
+wireTouchControls();
 
 // For tests, ours and anyone's: whether the program waits for a key with
 // nothing left to read and everything drawn (or has ended), how the games
-// ended, the bells rung, and when the first screen it waited on was shown.
+// ended, the bells rung, the pieces of input sent, the columns the layout
+// shows, and when the first screen it waited on was shown.
 window.dorvanex = {
   idle: () => game !== null && pendingWrites === 0 && game.idle(),
   ended: () => game !== null && game.hasEnded,
@@ -197,6 +213,7 @@ window.dorvanex = {
   notice: () => ($('notice').hidden ? null : $('notice-text').textContent),
   endings: () => endings.slice(),
   bells: () => bells,
+  piecesSent: () => piecesSent,
   columns: () => layout.columns,
   timing,
 };

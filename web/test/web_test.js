@@ -59,6 +59,13 @@ const OPENED = {
 //         true), what it checks; the contract's names are the page's
 //         page_contract.js
 //   again: "Start again" after an end brings the menu back
+//   touch: the touch controls used, each once the program waits for a key:
+//         a control's name tapped; { swipe: direction } on the screen;
+//         { burst: names } tapped before the program can read any, as a
+//         quick thumb does; { keyboard: text } typed on the device's
+//         keyboard, which must have the focus. The screen must then be the
+//         in-memory one after the bytes a keyboard sends for each, rows and
+//         notice as in type
 //   fits: the page has no sideways scroll, and every written cell and the
 //         cursor lie inside the terminal's view and the window; cell: the
 //         narrowest a cell may be, in CSS pixels
@@ -216,8 +223,94 @@ const CASES = [
       { type: ['x'], rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE' }, fits: { cell: 6.5 } },
     ],
   })),
+  {
+    name: 'the touch controls: a game at difficulty 5 to a new high score with initials, on a phone',
+    map: 'two',
+    viewport: { width: 390, height: 844, touch: true },
+    steps: [
+      { touch: ['5', { burst: ['enter', 'right', 'right'] }], rows: { 15: 'YOU HAVE WON!', 18: 'YOUR INITIALS>?' } },
+      {
+        touch: [
+          'keyboard',
+          { keyboard: 'Z' },
+          { swipe: 'right' },
+          { swipe: 'left' },
+          'backspace',
+          { swipe: 'down' },
+          'backspace',
+          { swipe: 'up' },
+          { keyboard: 'E' },
+          'enter',
+          '1',
+        ],
+        rows: { 5: 'THE HIGH SCORE IS HELD BY: ZdwE', 6: 'THE HIGH SCORE IS:  2650' },
+      },
+      { touch: ['6', 'enter'], rows: { 1: 'DEVELOPED BY MIRELA TOVSKA' } },
+      { touch: ['2', 'pause', '3', '4'], rows: { 15: '?>? 4' } },
+      { touch: ['backspace', 'break'], rows: { 15: '?>? *Break*', 16: 'Hit any key to return to system' } },
+      { touch: ['7'], notice: ENDED },
+    ],
+  },
   { name: 'choice 7 and the end notice', map: 'mapone', steps: [{ type: ['7\r'], rows: { 15: '?>? 7' }, notice: ENDED }, { again: true }] },
 ];
+
+// What a keyboard sends for each touch control and swipe.
+const KEYBOARD_BYTES = {
+  up: 'w',
+  left: 'a',
+  down: 's',
+  right: 'd',
+  ...Object.fromEntries(['1', '2', '3', '4', '5', '6', '7'].map((digit) => [digit, digit])),
+  enter: '\r',
+  backspace: '\x7f',
+  pause: '\x13',
+  break: '\x1c',
+};
+
+// Uses one touch control, as the touch step tells, and waits until the page
+// has sent what it gives;
+// gives the bytes a keyboard would have sent.
+async function touchOnce(game, used, what) {
+  const sent = () => game.page.evaluate(() => window.dorvanex.piecesSent());
+  const before = await sent();
+  const bytes = await touchControl(game, used, what);
+  const pieces = used.burst ? used.burst.length : bytes === '' ? 0 : 1;
+  await until(async () => (await sent()) >= before + pieces, `${what}: what ${JSON.stringify(used)} sends`);
+  return bytes;
+}
+
+async function touchControl(game, used, what) {
+  const page = game.page;
+  if (typeof used === 'string') {
+    await page.tap(`#key-${used}`);
+    return used === 'keyboard' ? '' : KEYBOARD_BYTES[used];
+  }
+  if (used.swipe) {
+    const box = await (await page.$('#screen')).boundingBox();
+    const [dx, dy] = { up: [0, -80], down: [0, 80], left: [-80, 0], right: [80, 0] }[used.swipe];
+    const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+    await page.touchscreen.touchStart(x, y);
+    await page.touchscreen.touchMove(x + dx / 2, y + dy / 2);
+    await page.touchscreen.touchMove(x + dx, y + dy);
+    await page.touchscreen.touchEnd();
+    return KEYBOARD_BYTES[used.swipe];
+  }
+  if (used.burst) {
+    await page.evaluate((names) => {
+      for (const name of names) {
+        document.getElementById(`key-${name}`).dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, cancelable: true }));
+      }
+    }, used.burst);
+    return used.burst.map((name) => KEYBOARD_BYTES[name]).join('');
+  }
+  assert.equal(
+    await page.evaluate(() => document.activeElement === window.term.textarea),
+    true,
+    `${what}: the device's keyboard is not the terminal's`,
+  );
+  await page.keyboard.type(used.keyboard);
+  return used.keyboard;
+}
 
 function rowsOf(lines) {
   return Object.fromEntries(lines.map((row, i) => [i + 1, row]));
@@ -252,20 +345,22 @@ async function expectScreen(game, settings, mapFile, pieces, rows, what) {
   await expectRows(game, rows, what);
 }
 
+// The map the page gives on a click of "Download this map", a real click,
+// which puts the focus on the button.
 async function downloaded(game) {
-  return game.page.evaluate(
-    () =>
-      new Promise((resolve, reject) => {
-        const click = HTMLAnchorElement.prototype.click;
-        HTMLAnchorElement.prototype.click = function () {
-          HTMLAnchorElement.prototype.click = click;
-          fetch(this.href)
-            .then((response) => response.arrayBuffer())
-            .then((bytes) => resolve({ name: this.download, bytes: Array.from(new Uint8Array(bytes)) }), reject);
-        };
-        document.getElementById('download').click();
-      }),
-  );
+  await game.page.evaluate(() => {
+    window.downloadForTest = new Promise((resolve, reject) => {
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        HTMLAnchorElement.prototype.click = click;
+        fetch(this.href)
+          .then((response) => response.arrayBuffer())
+          .then((bytes) => resolve({ name: this.download, bytes: Array.from(new Uint8Array(bytes)) }), reject);
+      };
+    });
+  });
+  await game.page.click('#download');
+  return game.page.evaluate(() => window.downloadForTest);
 }
 
 // Where the written cells, the cursor and the view stand on the page.
@@ -321,6 +416,14 @@ async function runCase(browser, url, settings, files, c) {
         await expectScreen(game, settings, mapFile, typed, step.rows, what);
         assert.equal(await game.notice(), step.notice ?? null, `${what}: the notice`);
         if (step.fits) await expectFit(game, step.fits, what);
+      } else if (step.touch) {
+        for (const used of step.touch) {
+          const bytes = await touchOnce(game, used, what);
+          if (bytes !== '') typed = [...typed, bytes];
+          await game.idle(`${what}: the program after ${JSON.stringify(used)}`);
+        }
+        await expectScreen(game, settings, mapFile, typed, step.rows, what);
+        assert.equal(await game.notice(), step.notice ?? null, `${what}: the notice`);
       } else if (step.refuse) {
         await game.page.evaluate((name) => {
           IDBObjectStore.prototype.put = function () {
@@ -372,6 +475,11 @@ async function runCase(browser, url, settings, files, c) {
           before.subarray(45),
         ]);
         assert.deepEqual(Buffer.from(file.bytes), expected, `${what}: the downloaded map`);
+        assert.equal(
+          await game.page.evaluate(() => document.activeElement === window.term.textarea),
+          true,
+          `${what}: the keys go to the terminal after the download`,
+        );
       } else if (step.reload || step.pick) {
         if (step.reload) {
           await game.page.reload({ waitUntil: 'load', timeout: 30000 });
