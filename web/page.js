@@ -218,6 +218,14 @@ window.dorvanex = {
   timing,
 };
 
+// The site kept in the browser for playing with no network
+// (service-worker.js). A browser that refuses it still plays online.
+function keepForOffline() {
+  navigator.serviceWorker?.register('service-worker.js').catch((error) => console.warn(`No offline copy: ${error}`));
+}
+
+keepForOffline();
+
 (async () => {
   shipped = await (await fetch('maps/index.json')).json();
   await document.fonts.load(`${FONT_SIZE}px "DORVANEX DejaVu Sans Mono"`);

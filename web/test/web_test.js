@@ -588,6 +588,79 @@ async function breakDuringPlay(browser, url) {
   }
 }
 
+// The site kept for playing offline: after a first visit, the page reloads
+// and plays with the server gone, a map not yet played included; a new
+// build replaces the kept site at the next visit.
+async function offline(browser, settings, files) {
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvanex-site-'));
+  let server = null;
+  const context = await browser.createBrowserContext();
+  try {
+    fs.cpSync(settings.site, site, { recursive: true });
+    server = await serve(site);
+    const { url, port } = server;
+    const game = await GamePage.open(context, url);
+    const kept = () =>
+      game.page.evaluate(() => navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null));
+    await until(kept, 'the site kept by its service worker', 20000);
+    // Chromium's own word on whether it would offer to install the site;
+    // the fresh profile of a test is one it never installs from.
+    const cdp = await game.page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    const errors = installabilityErrors.map((error) => error.errorId).filter((id) => id !== 'in-incognito');
+    assert.deepEqual(errors, [], 'the site cannot be installed');
+    const icons = await game.page.evaluate(() =>
+      fetch('manifest.webmanifest')
+        .then((response) => response.json())
+        .then((manifest) =>
+          Promise.all(
+            manifest.icons.map(
+              (icon) =>
+                new Promise((resolve) => {
+                  const image = new Image();
+                  image.onload = () => resolve(`${icon.sizes} ${image.naturalWidth}x${image.naturalHeight}`);
+                  image.onerror = () => resolve(`${icon.sizes} unreadable`);
+                  image.src = icon.src;
+                }),
+            ),
+          ),
+        ),
+    );
+    assert.deepEqual(icons, ['192x192 192x192', '512x512 512x512'], 'the icons');
+    const caches = () => game.page.evaluate(() => caches.keys());
+    const [first] = await caches();
+
+    await server.stop();
+    server = null;
+    await game.page.reload({ waitUntil: 'load', timeout: 30000 });
+    await game.idle('the menu with no network', 30000);
+    assert.deepEqual((await game.rows()).slice(0, 15), MENU, 'the menu with no network');
+    await game.page.select('#map', 'cistern');
+    await until(async () => (await game.folder()) === 'cistern', 'the map cistern with no network');
+    await game.idle('the menu of cistern with no network');
+    for (const piece of ['6\r', 'x', '7\r']) await game.type(piece);
+    await expectScreen(game, settings, files.cistern, ['6\r', 'x', '7\r'], { 4: 'MAP NAME: THE SALT CISTERN' }, 'offline');
+    assert.equal(await game.notice(), ENDED, 'offline: the end notice');
+
+    // A new build: another page style, and so another worker.
+    fs.appendFileSync(path.join(site, 'page.css'), '\n/* the next build */\n');
+    const worker = path.join(site, 'service-worker.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(first, 'dorvanex-next-build'));
+    server = await serve(site, 15000, port);
+    await game.page.reload({ waitUntil: 'load', timeout: 30000 });
+    await until(async () => JSON.stringify(await caches()) === '["dorvanex-next-build"]', 'the next build kept in place of the first', 20000);
+    await server.stop();
+    server = null;
+    const style = await game.page.evaluate(() => fetch('page.css').then((response) => response.text()));
+    assert.ok(style.includes('the next build'), 'the page style kept is not the next build\'s');
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await context.close();
+    if (server) await server.stop();
+    fs.rmSync(site, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   const settings = options(['site', 'screens', 'map-tool', 'map-source']);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvanex-web-test-'));
@@ -622,6 +695,7 @@ async function main() {
       ['the break key during play', () => breakDuringPlay(chromium.browser, server.url)],
       ['two pages at once', () => twoPages(chromium.browser, server.url, files)],
       ['the last map gone', () => lastMapGone(chromium.browser, server.url)],
+      ['offline, and the next build', () => offline(chromium.browser, settings, files)],
     ];
     // --only PATTERN: the tests whose names match, while working on them.
     const only = new RegExp(settings.only ?? '');
