@@ -11,7 +11,7 @@ WERROR ?= ON
 PREFIX ?=
 DESTDIR ?=
 
-.PHONY: all configure configure-play test test-asan fuzz bench play install uninstall deb lint format format-check clean
+.PHONY: all configure configure-play test test-asan fuzz bench-needs bench play install uninstall deb lint format format-check clean
 
 # The sanitized builds: the tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the fuzz targets, each in its own folder.
@@ -60,8 +60,12 @@ fuzz: all
 
 # Builds and runs the benchmarks (Google Benchmark). What the real game
 # costs on a real terminal: bench/terminal-costs, after make.
-bench: configure
+# Google Benchmark is looked for when the folder is configured, so it is
+# installed first.
+bench-needs:
 	@.ci/needs install bench
+
+bench: bench-needs configure
 	cmake --build $(BUILD) -j $(JOBS) --target dorvanex_bench
 	$(BUILD)/bench/dorvanex_bench $(BENCH_FLAGS)
 
@@ -127,7 +131,7 @@ web-needs:
 web: configure-play web-needs web/node_modules/.installed
 	cmake --build $(BUILD) -j $(JOBS) --target maps
 	@NODE_PATH=$(WEB_NODE_PATH) CONFIGURE_WRAPPER=emcmake .ci/configure $(WEB_BUILD) plain \
-	  -DCMAKE_BUILD_TYPE=Release -DDORVANEX_MAPS_DIR=$(abspath $(BUILD))/maps $(CMAKE_FLAGS)
+	  -DCMAKE_BUILD_TYPE=Release -DDORVANEX_BUILT_MAPS_DIR=$(abspath $(BUILD))/maps $(CMAKE_FLAGS)
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # A plain static server is all the site needs.

@@ -24,7 +24,7 @@ class Screen {
   void clearScreen();
   // Fails with "Illegal function call" outside rows 1-25, columns 1-80;
   // the cursor does not move then.
-  void locateCursor(std::int16_t row, std::int16_t column, Where where = Where::current());
+  void locateCursor(std::int16_t row, std::int16_t column, Where where);
 
   // One item each: an item that does not fit on the rest of the row starts
   // on the next one, unless the cursor already stands in column 1.

@@ -8,7 +8,7 @@ namespace dorvanex {
 namespace {
 
 // The messages this program can raise; any other number is unprintable.
-constexpr std::array<std::pair<FailureNumber, std::string_view>, 22> kMessages = {{
+constexpr std::array<std::pair<FailureNumber, std::string_view>, 22> FAILURE_MESSAGES = {{
     {ILLEGAL_FUNCTION_CALL, "Illegal function call"},
     {OVERFLOW_FAILURE, "Overflow"},
     {OUT_OF_MEMORY, "Out of memory"},
@@ -36,7 +36,7 @@ constexpr std::array<std::pair<FailureNumber, std::string_view>, 22> kMessages =
 }  // namespace
 
 std::string_view failureMessage(FailureNumber number) {
-  for (const auto& [n, message] : kMessages) {
+  for (const auto& [n, message] : FAILURE_MESSAGES) {
     if (n == number) return message;
   }
   return "Unprintable error";

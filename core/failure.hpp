@@ -47,7 +47,7 @@ struct Failure {
   Where where;
 };
 
-[[noreturn]] void fatalError(FailureNumber number, Where where = Where::current());
+[[noreturn]] void fatalError(FailureNumber number, Where where);
 
 // The report's line, with the carriage returns and line feeds around it:
 // "\r\n<message> in line <section> of module DORVANEX at address SSSS:OOOO\r\n".

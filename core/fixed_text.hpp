@@ -49,7 +49,7 @@ void assignFixedText(FixedText<N>& field, const FixedText<M>& source) {
 
 template <std::size_t N>
 void replaceMid(FixedText<N>& target, std::int16_t start, std::int16_t length, const Text& source,
-                Where where = Where::current()) {
+                Where where) {
   replaceMidBytes(target.bytes(), start, length, source, where);
 }
 

@@ -15,8 +15,7 @@ void endOnBreak(EndIo& io) {
 void endOnSignal(int signal) { throw ProgramEnd{EndMark::signal, signal}; }
 
 void ProgramEnds::report(const Failure& failure, EndResult& result) {
-  const Place place =
-      placeOf(fileIndex_ != nullptr ? fileIndex_(failure.where.file_name()) : -1, failure.where.line());
+  const Place place = placeOf(failure.where);
   io_.writeStandardOutput(failureReport(failure.number, section_, place));
   result.failures.push_back({failure.number, section_, place});
   result.mark = EndMark::failure;
@@ -33,7 +32,7 @@ EndResult ProgramEnds::run(const std::function<void()>& body) {
     result.signal = end.signal;
   } catch (const std::bad_alloc&) {
     // The only storage that grows while the game runs is its texts.
-    report(Failure{OUT_OF_STRING_SPACE, Where::current()}, result);
+    report(Failure{OUT_OF_STRING_SPACE, at(0x0F01)}, result);
   }
   endSequence(result);
   return result;

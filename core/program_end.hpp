@@ -65,10 +65,7 @@ class ProgramEnds {
  public:
   using Routine = std::function<void()>;
 
-  // fileIndex names the program's source files in failure reports; without
-  // one every place reports as unlisted (index 15), as in a test of the
-  // services alone.
-  explicit ProgramEnds(EndIo& io, SourceFileIndex fileIndex = nullptr) : io_(io), fileIndex_(fileIndex) {}
+  explicit ProgramEnds(EndIo& io) : io_(io) {}
 
   // Close files; run first at every end.
   void addFileRoutine(Routine routine) { fileRoutines_.push_back(std::move(routine)); }
@@ -88,7 +85,6 @@ class ProgramEnds {
   void endSequence(EndResult& result);
 
   EndIo& io_;
-  SourceFileIndex fileIndex_;
   std::vector<Routine> fileRoutines_;
   std::vector<Routine> consoleRoutines_;
   std::uint16_t section_ = 0;

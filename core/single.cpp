@@ -24,11 +24,6 @@ Single multiply(Single a, Single b, Where where) {
   return storeSingle(static_cast<long double>(a.value()) * b.value(), where);
 }
 
-Single divide(Single a, Single b, Where where) {
-  if (b.value() == 0.0f) fatalError(DIVISION_BY_ZERO, where);
-  return storeSingle(static_cast<long double>(a.value()) / b.value(), where);
-}
-
 std::int16_t roundToInteger(Single x, Where where) {
   // nearbyint rounds halfway cases to even in the default rounding mode.
   const double nearest = std::nearbyint(static_cast<double>(x.value()));

@@ -1,8 +1,9 @@
 #pragma once
 // The game's numbers: IEEE 754 single precision. Arithmetic is carried out
 // with a 64-bit significand and the result rounded once to single precision;
-// a result beyond the single range fails with "Overflow", a division by zero
-// with "Division by zero". Comparisons are exact, and -0 equals +0.
+// a result beyond the single range fails with "Overflow". The game adds,
+// subtracts and multiplies; it never divides. Comparisons are exact, and -0
+// equals +0.
 #include <compare>
 #include <cstdint>
 
@@ -26,17 +27,16 @@ class Single {
   float value_ = 0.0f;
 };
 
-Single add(Single a, Single b, Where where = Where::current());
-Single subtract(Single a, Single b, Where where = Where::current());
-Single multiply(Single a, Single b, Where where = Where::current());
-Single divide(Single a, Single b, Where where = Where::current());
+Single add(Single a, Single b, Where where);
+Single subtract(Single a, Single b, Where where);
+Single multiply(Single a, Single b, Where where);
 
 // Nearest integer, halfway cases to the even one; "Overflow" outside
 // -32768..32767.
-std::int16_t roundToInteger(Single x, Where where = Where::current());
+std::int16_t roundToInteger(Single x, Where where);
 
 // Rounds an extended result to single precision, failing with "Overflow"
 // when it lies beyond the single range. Shared by arithmetic and input.
-Single storeSingle(long double exact, Where where = Where::current());
+Single storeSingle(long double exact, Where where);
 
 }  // namespace dorvanex

@@ -6,14 +6,6 @@
 
 namespace dorvanex {
 
-std::strong_ordering compareText(const Text& a, const Text& b) {
-  const std::size_t common = std::min(a.length(), b.length());
-  for (std::size_t i = 0; i < common; ++i) {
-    if (a[i] != b[i]) return a[i] <=> b[i];
-  }
-  return a.length() <=> b.length();
-}
-
 Text midText(const Text& s, std::int16_t start, std::int16_t length, Where where) {
   if (length < 0 || start < 1) fatalError(ILLEGAL_FUNCTION_CALL, where);
   const std::size_t from = static_cast<std::size_t>(start);

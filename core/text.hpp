@@ -1,7 +1,6 @@
 #pragma once
 // Texts: length-counted byte strings, any byte 0-255, with value semantics.
 // Positions handed to the operations below count from 1, as the game counts.
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -47,18 +46,14 @@ class Text {
   std::string bytes_;
 };
 
-// Byte-wise, unsigned; a text that is the other's beginning comes first.
-std::strong_ordering compareText(const Text& a, const Text& b);
-
 // The characters of s from position start, at most length of them.
 // Fails with "Illegal function call" when length < 0 or start < 1.
-Text midText(const Text& s, std::int16_t start, std::int16_t length, Where where = Where::current());
+Text midText(const Text& s, std::int16_t start, std::int16_t length, Where where);
 
 // Overwrites up to length characters of target from position start with the
 // source's; the target's length never changes. Fails with "Illegal function
 // call" when start < 1, length < 0 or start lies past the end of the target.
-void replaceMid(Text& target, std::int16_t start, std::int16_t length, const Text& source,
-                Where where = Where::current());
+void replaceMid(Text& target, std::int16_t start, std::int16_t length, const Text& source, Where where);
 // The same rule on a byte field (a FixedText's bytes).
 void replaceMidBytes(std::span<std::uint8_t> target, std::int16_t start, std::int16_t length,
                      const Text& source, Where where);

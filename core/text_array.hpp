@@ -13,8 +13,8 @@ class TextArray {
  public:
   TextArray(std::int16_t lower, std::int16_t upper);
 
-  Text& entry(std::int16_t index, Where where = Where::current());
-  const Text& entry(std::int16_t index, Where where = Where::current()) const;
+  Text& entry(std::int16_t index, Where where);
+  const Text& entry(std::int16_t index, Where where) const;
 
   std::int16_t lower() const { return lower_; }
   std::int16_t upper() const { return upper_; }

@@ -18,6 +18,13 @@ seeds=$build/seeds
 rm -rf "$seeds"
 "$plain/fuzz/dorvanex-fuzz-seeds" "$seeds" "$plain"/maps/*.map || exit 1
 
+# The sample maps' sources, beside the maps the plain build made, are the
+# map source's seeds.
+mkdir -p "$seeds/map_source"
+for map in "$plain"/maps/*.map; do
+  cp "maps/$(basename "$map" .map).txt" "$seeds/map_source/" || exit 1
+done
+
 # The targets, each with the longest input worth trying, as the build
 # lists them.
 mapfile -t targets <"$build/fuzz/targets.txt" || exit 1

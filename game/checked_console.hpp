@@ -1,8 +1,14 @@
 #pragma once
-// The game's only way to the console. Every call is one of the game's
-// statements and runs the statement check first, so the break and pause
-// keys act between any two steps without the game having to remember it.
-// Steps that use no service call check() themselves.
+// The game's only way to the console.
+//
+// The statement check acts on a break, a pause or an end that the keyboard
+// has seen. The keyboard is read only while the program waits or looks for
+// a key, and every check leaves nothing pending, so one can become pending
+// only inside the calls below that read keys. Those that can hand the game
+// back a pending one (a line entry, the any-key wait) end with the check;
+// the tick's pause, which follows the key poll, begins with its own. So
+// each acts before the game's next step, where a check before every one of
+// its statements would act, and no other step needs a check of its own.
 #include <chrono>
 
 #include "console/console.hpp"
@@ -14,42 +20,31 @@ class CheckedConsole {
  public:
   explicit CheckedConsole(Console& console) : console_(console) {}
 
-  void check() { console_.statementCheck(); }
-
-  void clearScreen() {
-    check();
-    console_.screen().clearScreen();
-  }
-  void locateCursor(std::int16_t row, std::int16_t column, Where where = Where::current()) {
-    check();
+  void clearScreen() { console_.screen().clearScreen(); }
+  void locateCursor(std::int16_t row, std::int16_t column, Where where) {
     console_.screen().locateCursor(row, column, where);
   }
-  void printText(const Text& text, bool endLine) {
-    check();
-    console_.screen().printText(text, endLine);
-  }
-  void printInteger(std::int16_t value, bool endLine) {
-    check();
-    console_.screen().printInteger(value, endLine);
-  }
-  void printSingle(Single value, bool endLine) {
-    check();
-    console_.screen().printSingle(value, endLine);
-  }
-  Text pollKey() {
-    check();
-    return console_.pollKey();
-  }
+  void printText(const Text& text, bool endLine) { console_.screen().printText(text, endLine); }
+  void printInteger(std::int16_t value, bool endLine) { console_.screen().printInteger(value, endLine); }
+  void printSingle(Single value, bool endLine) { console_.screen().printSingle(value, endLine); }
+  // Never waits. What it reads behind the key is taken by the tick's pause,
+  // the next step.
+  Text pollKey() { return console_.pollKey(); }
   // The check runs before every pass of these waits too.
   void pauseFor(Instant duration) { console_.pauseFor(duration); }
-  void waitAnyKey() { console_.waitAnyKey(); }
+  void waitAnyKey() {
+    console_.waitAnyKey();
+    console_.statementCheck();
+  }
   Single inputNumber(const Text& prompt, bool addQuestionMark) {
-    check();
-    return dorvanex::inputNumber(console_, prompt, addQuestionMark);
+    const Single value = dorvanex::inputNumber(console_, prompt, addQuestionMark);
+    console_.statementCheck();
+    return value;
   }
   Text inputText(const Text& prompt, bool addQuestionMark) {
-    check();
-    return dorvanex::inputText(console_, prompt, addQuestionMark);
+    Text text = dorvanex::inputText(console_, prompt, addQuestionMark);
+    console_.statementCheck();
+    return text;
   }
 
  private:

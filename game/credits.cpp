@@ -7,7 +7,7 @@ namespace {
 
 // Printed as they stand: the long notes lines wrap onto a second row, and
 // with these lengths the screen fills rows 1 to 23 without scrolling.
-constexpr std::array<const char*, 18> kCredits = {
+constexpr std::array<const char*, 18> CREDIT_LINES = {
     "DEVELOPED BY MIRELA TOVSKA",
     "CONSOLE BY MIRELA TOVSKA",
     "MAP BY MIRELA TOVSKA",
@@ -33,7 +33,7 @@ constexpr std::array<const char*, 18> kCredits = {
 Game::Next Game::showCredits() {
   ends_.setReportSection(SECTION_CREDITS);
   checkedConsole_.clearScreen();
-  for (const char* line : kCredits) checkedConsole_.printText(line, true);
+  for (const char* line : CREDIT_LINES) checkedConsole_.printText(line, true);
   checkedConsole_.waitAnyKey();
   // Back to the menu as it was: the record is not read again.
   return Next::menu;

@@ -10,6 +10,7 @@
 #include "core/program_end.hpp"
 #include "core/random.hpp"
 #include "game/checked_console.hpp"
+#include "game/map_file.hpp"
 #include "game/report_sections.hpp"
 #include "game/session.hpp"
 #include "storage/record_file.hpp"
@@ -46,7 +47,8 @@ class Game {
   // player's, undone on a wall. True when it moved.
   bool stepChaser(Single& axis, Single target);
   // The text of the maze cell at a position, as the working rows hold it.
-  Text cellAt(Single row, Single column, Where where = Where::current());
+  // One statement of the game: its failures name the caller's place.
+  Text cellAt(Single row, Single column, Where where);
 
   CheckedConsole checkedConsole_;
   RecordFiles& files_;

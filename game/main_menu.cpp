@@ -12,7 +12,7 @@ struct Difficulty {
 };
 
 // 0.1f is the single nearest one tenth.
-constexpr std::array<Difficulty, 5> kDifficulties = {{
+constexpr std::array<Difficulty, 5> DIFFICULTIES = {{
     {1, 0.1f, 1},
     {2, 0.25f, 2},
     {3, 0.5f, 5},
@@ -48,16 +48,13 @@ Game::Next Game::mainMenu() {
   session_.menuChoice = checkedConsole_.inputNumber("?>", true);
 
   // Each row of the table is a test of its own, compared as numbers.
-  for (const Difficulty& d : kDifficulties) {
-    checkedConsole_.check();
+  for (const Difficulty& d : DIFFICULTIES) {
     if (session_.menuChoice == Single(d.choice)) {
       session_.moveChance = Single(d.moveChance);
       session_.scoreMultiplier = Single(d.scoreMultiplier);
     }
   }
-  checkedConsole_.check();
   if (session_.menuChoice == Single(CREDITS_CHOICE)) return Next::credits;
-  checkedConsole_.check();
   if (session_.menuChoice == Single(EXIT_CHOICE)) endProgram();
   return Next::play;
 }

@@ -10,8 +10,8 @@ namespace dorvanex {
 EndResult runDorvanex(Platform& platform, FileSystem& fileSystem) {
   Console console(platform);
   RecordFiles files(fileSystem);
-  ProgramEnds ends(console, sourceFileIndex);
-  files.registerCloseAllFiles(ends);
+  ProgramEnds ends(console);
+  files.registerCloseAllFiles(ends, at(0x0102));
   ends.addConsoleRoutine([&console] { console.giveBack(); });
 
   RandomGenerator random;
@@ -34,9 +34,7 @@ void Game::run() {
 
 void Game::startUp() {
   ends_.setReportSection(SECTION_START);
-  checkedConsole_.check();
-  files_.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM);
-  checkedConsole_.check();
+  files_.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM, at(0x0101));
   loadMap(session_, files_, ends_);
 }
 

@@ -18,10 +18,4 @@ std::string tooSmallText(int rows, int columns);
 // of the program's own ends; the result says which end it was.
 EndResult runDorvanex(Platform& platform, FileSystem& fileSystem);
 
-// The program's file table for failure reports (source_files.cpp): the
-// index of a source path, matched by its trailing "folder/name", or -1 for
-// a file it does not list. Each file whose calls can fail has an index of
-// its own, so two places never print the same address.
-int sourceFileIndex(const char* path);
-
 }  // namespace dorvanex

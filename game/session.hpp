@@ -5,7 +5,7 @@
 #include "core/single.hpp"
 #include "core/text.hpp"
 #include "core/text_array.hpp"
-#include "game/map_file.hpp"
+#include "map_format/map_record.hpp"
 
 namespace dorvanex {
 
@@ -26,15 +26,5 @@ struct GameSession {
   // The tick's key and the cells saved for undoing a step live only in
   // the steps that use them.
 };
-
-class RecordFiles;
-class ProgramEnds;
-
-// Record 1 of the map file into mapRecord, and its ten rows into mapRows.
-// Runs as report section 1.
-void loadMap(GameSession& session, RecordFiles& files, ProgramEnds& ends);
-// mapRecord, all 347 bytes, as record 1 of the map file. Runs in the
-// section the caller is in (the game end: 2).
-void saveMap(const GameSession& session, RecordFiles& files);
 
 }  // namespace dorvanex

@@ -4,7 +4,8 @@
 
 namespace dorvanex {
 
-static_assert(static_cast<std::size_t>(FaultyFileSystem::Call::sync) + 1 == FaultyFileSystem::CALL_KINDS);
+static_assert(static_cast<std::size_t>(FaultyFileSystem::Call::makeSymlink) + 1 ==
+              FaultyFileSystem::CALL_KINDS);
 
 void FaultyFileSystem::failCall(Call call, int nth, int error) { faults_.push_back({call, nth, error, 0}); }
 
@@ -104,6 +105,16 @@ FsResult FaultyFileSystem::link(const std::string& from, const std::string& to) 
 FsResult FaultyFileSystem::sync(int handle) {
   if (const std::optional<FsResult> failed = failure(Call::sync)) return *failed;
   return ForwardingFileSystem::sync(handle);
+}
+
+FsResult FaultyFileSystem::makeDirectory(const std::string& path, mode_t mode) {
+  if (const std::optional<FsResult> failed = failure(Call::makeDirectory)) return *failed;
+  return ForwardingFileSystem::makeDirectory(path, mode);
+}
+
+FsResult FaultyFileSystem::makeSymlink(const std::string& target, const std::string& path) {
+  if (const std::optional<FsResult> failed = failure(Call::makeSymlink)) return *failed;
+  return ForwardingFileSystem::makeSymlink(target, path);
 }
 
 }  // namespace dorvanex

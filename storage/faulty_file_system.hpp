@@ -1,7 +1,7 @@
 #pragma once
 // A FileSystem that forwards every call to another one and makes chosen
-// calls fail, so tests can reach each failure path of the record files and
-// the map tool. For tests only (target dorvanex_storage_faults).
+// calls fail, so tests can reach each failure path of the record files, the
+// map tool and the launcher. For tests only (target dorvanex_storage_faults).
 // Calls of each kind are counted from 1 since construction; a fault names
 // a kind and a count. It also keeps a log of the opens, for tests that look
 // at which tries were made.
@@ -30,9 +30,11 @@ class FaultyFileSystem final : public ForwardingFileSystem {
     rename,
     remove,
     link,
-    sync
+    sync,
+    makeDirectory,
+    makeSymlink
   };
-  static constexpr std::size_t CALL_KINDS = 14;
+  static constexpr std::size_t CALL_KINDS = 16;
 
   struct OpenCall {
     std::string path;
@@ -66,6 +68,8 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   FsResult remove(const std::string& path) override;
   FsResult link(const std::string& from, const std::string& to) override;
   FsResult sync(int handle) override;
+  FsResult makeDirectory(const std::string& path, mode_t mode) override;
+  FsResult makeSymlink(const std::string& target, const std::string& path) override;
 
  private:
   struct Fault {

@@ -62,6 +62,12 @@ class FileSystem {
   // fsync(2): the file's bytes are on the disk, not only in the cache, so a
   // name given to it afterwards never names a file emptied by a crash.
   virtual FsResult sync(int handle) = 0;
+  // mkdir(2) of one folder, with mode less the umask: EEXIST when the name
+  // is taken, by a folder or anything else.
+  virtual FsResult makeDirectory(const std::string& path, mode_t mode) = 0;
+  // symlink(2): path becomes a link that names target. EEXIST when path is
+  // taken.
+  virtual FsResult makeSymlink(const std::string& target, const std::string& path) = 0;
 };
 
 // The folder a path names a file in: "." for a bare name, "/" for a name
@@ -95,6 +101,8 @@ class PosixFileSystem final : public FileSystem {
   FsResult remove(const std::string& path) override;
   FsResult link(const std::string& from, const std::string& to) override;
   FsResult sync(int handle) override;
+  FsResult makeDirectory(const std::string& path, mode_t mode) override;
+  FsResult makeSymlink(const std::string& target, const std::string& path) override;
 
  private:
   int directory_;

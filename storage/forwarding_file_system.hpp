@@ -32,6 +32,12 @@ class ForwardingFileSystem : public FileSystem {
   FsResult remove(const std::string& path) override { return target_.remove(path); }
   FsResult link(const std::string& from, const std::string& to) override { return target_.link(from, to); }
   FsResult sync(int handle) override { return target_.sync(handle); }
+  FsResult makeDirectory(const std::string& path, mode_t mode) override {
+    return target_.makeDirectory(path, mode);
+  }
+  FsResult makeSymlink(const std::string& target, const std::string& path) override {
+    return target_.makeSymlink(target, path);
+  }
 
  private:
   FileSystem& target_;

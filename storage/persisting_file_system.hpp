@@ -1,7 +1,8 @@
 #pragma once
 // A FileSystem whose changes are made lasting before they count as done: it
 // forwards every call to another one, and after a call that changed a file
-// (a write, truncate, rename, remove or link that succeeded) it calls persist,
+// (a write, truncate, rename, remove, link, new folder or symbolic link
+// that succeeded) it calls persist,
 // whose errno (0 when it worked) becomes the call's own answer. The browser build keeps its files in memory
 // and copies them into the browser's own storage this way, so a saved high score is kept when the page is
 // closed right after the save. A sync needs nothing more: the write before it was made lasting already.
@@ -28,6 +29,12 @@ class PersistingFileSystem final : public ForwardingFileSystem {
   FsResult remove(const std::string& path) override { return persisted(ForwardingFileSystem::remove(path)); }
   FsResult link(const std::string& from, const std::string& to) override {
     return persisted(ForwardingFileSystem::link(from, to));
+  }
+  FsResult makeDirectory(const std::string& path, mode_t mode) override {
+    return persisted(ForwardingFileSystem::makeDirectory(path, mode));
+  }
+  FsResult makeSymlink(const std::string& target, const std::string& path) override {
+    return persisted(ForwardingFileSystem::makeSymlink(target, path));
   }
 
  private:

@@ -105,6 +105,16 @@ FsResult PosixFileSystem::sync(int handle) {
   return FsResult{0, 0};
 }
 
+FsResult PosixFileSystem::makeDirectory(const std::string& path, mode_t mode) {
+  if (::mkdirat(directory_, path.c_str(), mode) != 0) return FsResult::failed(errno);
+  return FsResult{0, 0};
+}
+
+FsResult PosixFileSystem::makeSymlink(const std::string& target, const std::string& path) {
+  if (::symlinkat(target.c_str(), directory_, path.c_str()) != 0) return FsResult::failed(errno);
+  return FsResult{0, 0};
+}
+
 FsResult PosixFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
   names.clear();
   const FsResult opened = open(path, O_RDONLY | O_DIRECTORY, 0);

@@ -40,7 +40,7 @@ struct ErrnoMeaning {
 
 // The one table of what the operating system's errors mean here. Anything
 // not listed is a plain refusal: "Path/File access error".
-constexpr ErrnoMeaning kErrnoMeanings[] = {
+constexpr ErrnoMeaning ERRNO_MEANINGS[] = {
     // One errno for both; the open asks the directory which one is missing.
     {ENOENT, Refusal::fileMissing, FILE_NOT_FOUND, FILE_NOT_FOUND},
     // A directory on the path is a file, which is as good as no directory.
@@ -85,13 +85,13 @@ constexpr ErrnoMeaning kErrnoMeanings[] = {
     {EBADF, Refusal::other, PATH_FILE_ACCESS_ERROR, PATH_FILE_ACCESS_ERROR},
 };
 
-constexpr ErrnoMeaning kPlainRefusal = {0, Refusal::other, PATH_FILE_ACCESS_ERROR, PATH_FILE_ACCESS_ERROR};
+constexpr ErrnoMeaning PLAIN_REFUSAL = {0, Refusal::other, PATH_FILE_ACCESS_ERROR, PATH_FILE_ACCESS_ERROR};
 
 const ErrnoMeaning& meaningOf(int error) {
-  for (const ErrnoMeaning& meaning : kErrnoMeanings) {
+  for (const ErrnoMeaning& meaning : ERRNO_MEANINGS) {
     if (meaning.error == error) return meaning;
   }
-  return kPlainRefusal;
+  return PLAIN_REFUSAL;
 }
 
 Refusal refusalOf(const FsResult& result) { return meaningOf(result.error).refusal; }

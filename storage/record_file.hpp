@@ -35,23 +35,23 @@ class RecordFiles {
   // and writing is refused, the file is opened for writing only, else for
   // reading only; the refused transfers then fail.
   void openRecordFile(const Text& name, std::int16_t fileNumber, std::int16_t recordLength, std::int16_t mode,
-                      Where where = Where::current());
+                      Where where);
   // Reads length bytes (at most the record length) of record recordNumber
   // into buffer; what the file does not hold reads as zeros.
   void readRecord(std::int16_t fileNumber, std::int32_t recordNumber, std::span<std::uint8_t> buffer,
-                  std::int16_t length, Where where = Where::current());
+                  std::int16_t length, Where where);
   // Writes length bytes of buffer as the start of record recordNumber. A
   // write that the file system cuts short is undone as far as it can be (the
   // bytes it overwrote put back, the file's growth taken back) before the
   // failure is reported, so the record is the old one or the new one.
   void writeRecord(std::int16_t fileNumber, std::int32_t recordNumber, std::span<const std::uint8_t> buffer,
-                   std::int16_t length, Where where = Where::current());
+                   std::int16_t length, Where where);
   // Closes every open file. Each entry is freed before a refused close is
   // reported, so running it again after a failure comes to an end.
-  void closeAllFiles(Where where = Where::current());
+  void closeAllFiles(Where where);
   // Puts closeAllFiles in the end sequence's file list; a refused close is
   // reported with the place of this call.
-  void registerCloseAllFiles(ProgramEnds& ends, Where where = Where::current());
+  void registerCloseAllFiles(ProgramEnds& ends, Where where);
 
  private:
   struct Entry;

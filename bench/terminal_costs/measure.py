@@ -78,8 +78,8 @@ def build_map(build, folder, source_text=None):
     with open(source, "w") as f:
         f.write(source_text)
     # The play map's row 9 cannot be reached by the player, on purpose: the
-    # map tool's warning about it is left out.
-    made = subprocess.run([os.path.join(build, "dorvanex-map"), "build", source, "-o", target],
+    # map tool is told to write it all the same, and its warning left out.
+    made = subprocess.run([os.path.join(build, "dorvanex-map"), "build", "--force", source, "-o", target],
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if made.returncode != 0:
         raise TestFailure(f"the map tool failed: {made.stderr.strip()}")

@@ -10,6 +10,7 @@
 #include "platform/memory_platform.hpp"
 #include "platform/pc_keys.hpp"
 #include "tests/kit/screen_text.hpp"
+#include "tests/support/failure_of.hpp"
 
 namespace dorvanex {
 namespace {
@@ -58,13 +59,8 @@ struct Rig {
 
 class ConsoleTest : public ::testing::Test, protected Rig {};
 
-// The address a failure raised from this file's line shows: files outside
-// the program's table have index 15.
-std::string addressOfLine(unsigned line) {
-  char text[16];
-  std::snprintf(text, sizeof text, "2B4C:%04X", 0xF000u | line);
-  return text;
-}
+// The address the reports of the failures these tests raise show.
+const std::string PLACE_ADDRESS = "2B4C:0C0C";
 
 TEST_F(ConsoleTest, StatementCheckWithNothingPendingChangesNothing) {
   screen().printText("hello", false);
@@ -296,13 +292,8 @@ TEST_F(ConsoleTest, TheFailureReportStandsOnTheRowBelowTheCursor) {
   platform.pressAt(milliseconds(50), InputEvent::charKey('e'));  // during the short pause
   platform.pressAt(seconds(5), InputEvent::charKey('k'));        // the answer
   platform.pressAt(seconds(6), InputEvent::charKey('m'));
-  unsigned line = 0;
-  const EndResult result = run([&] {
-    line = __LINE__ + 1;
-    screen().locateCursor(26, 1);
-  });
-  const std::string report =
-      "Illegal function call in line 2 of module DORVANEX at address " + addressOfLine(line);
+  const EndResult result = run([&] { screen().locateCursor(26, 1, at(0x0C0C)); });
+  const std::string report = "Illegal function call in line 2 of module DORVANEX at address " + PLACE_ADDRESS;
   EXPECT_EQ(result.mark, EndMark::failure);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(screenRows(screen().frame(), 9, 15),
@@ -328,12 +319,8 @@ TEST_F(ConsoleTest, TheReportScrollsTheWholeScreenAtTheBottom) {
   screen().placeCursor(24, 30);
   ends.setReportSection(1);
   platform.pressAt(seconds(1), InputEvent::charKey('k'));
-  unsigned line = 0;
-  run([&] {
-    line = __LINE__ + 1;
-    fatalError(DISK_FULL);
-  });
-  const std::string report = "Disk full in line 1 of module DORVANEX at address " + addressOfLine(line);
+  run([&] { fatalError(DISK_FULL, at(0x0C0C)); });
+  const std::string report = "Disk full in line 1 of module DORVANEX at address " + PLACE_ADDRESS;
   std::vector<std::string> rows;
   for (int r = 4; r <= 24; ++r) rows.push_back("row " + std::to_string(r));
   for (const char* r : {"", "", "", ""}) rows.push_back(r);
@@ -346,7 +333,7 @@ TEST_F(ConsoleTest, TheReportScrollsTheWholeScreenAtTheBottom) {
 
 TEST_F(ConsoleTest, BreakWrapsAfterColumn80AndScrollsAtTheBottom) {
   markRows();
-  screen().locateCursor(25, 78);
+  screen().locateCursor(25, 78, TEST_PLACE);
   platform.pressBreak();
   platform.pressAt(seconds(1), InputEvent::charKey('k'));
   run([&] {
@@ -396,18 +383,16 @@ TEST_F(ConsoleTest, TheKeyPromptComesOnlyWhenBothStreamsAreTheConsole) {
     });
     con.screen().printText("game", false);
     p.pressAt(seconds(5), InputEvent::charKey('k'));
-    unsigned line = 0;
     const EndResult result = e.run([&] {
       if (c.breakKey) {
         p.pressBreak();
         con.keyboard().drain();
         con.statementCheck();
       }
-      line = __LINE__ + 1;
-      fatalError(OUT_OF_STRING_SPACE);
+      fatalError(OUT_OF_STRING_SPACE, at(0x0C0C));
     });
     const std::string report =
-        "Out of string space in line 2100 of module DORVANEX at address " + addressOfLine(line);
+        "Out of string space in line 2100 of module DORVANEX at address " + PLACE_ADDRESS;
     auto expand = [&](std::string s) {
       const std::size_t at = s.find("report");
       if (at != std::string::npos) s.replace(at, 6, report);
@@ -435,7 +420,7 @@ TEST_F(ConsoleTest, EveryEndExitsWithStatusZero) {
     EndMark mark;
   } cases[] = {
       {"choice 7", [](Rig&) { endProgram(); }, EndMark::none},
-      {"failure", [](Rig& t) { t.screen().locateCursor(1, 0); }, EndMark::failure},
+      {"failure", [](Rig& t) { t.screen().locateCursor(1, 0, TEST_PLACE); }, EndMark::failure},
       {"break",
        [](Rig& t) {
          t.platform.pressBreak();

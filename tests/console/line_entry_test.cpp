@@ -14,6 +14,7 @@
 #include "platform/memory_platform.hpp"
 #include "platform/pc_keys.hpp"
 #include "tests/kit/screen_text.hpp"
+#include "tests/support/failure_of.hpp"
 
 namespace dorvanex {
 namespace {
@@ -254,14 +255,14 @@ TEST_F(LineEntryTest, RefusedLinesAskAgainBelow) {
        "x\ry\r",
        {{15, "?x"}, {17, "Out of string space"}, {18, "Redo from start"}, {19, "?y"}},
        "y"},
-      {failingOnce([] { fatalError(ILLEGAL_FUNCTION_CALL); }),
+      {failingOnce([] { fatalError(ILLEGAL_FUNCTION_CALL, TEST_PLACE); }),
        "x\ry\r",
        {{15, "?x"}, {17, "Illegal function call"}, {18, "Redo from start"}, {19, "?y"}},
        "y"},
   };
   for (const Case& c : cases) {
     SetUp();
-    screen().locateCursor(15, 1);
+    screen().locateCursor(15, 1, TEST_PLACE);
     press({c.keys});
     EXPECT_EQ(c.enter(console), c.value);
     expectRows(c.rows);
@@ -288,7 +289,7 @@ TEST_F(LineEntryTest, ThePromptRunsOnByteByByte) {
   };
   for (const Case& c : cases) {
     SetUp();
-    screen().locateCursor(1, static_cast<std::int16_t>(c.column));
+    screen().locateCursor(1, static_cast<std::int16_t>(c.column), TEST_PLACE);
     press({"xy\r"});
     EXPECT_EQ(inputText(console, Text(c.prompt), c.questionMark).str(), "xy");
     expectRows(c.rows);
@@ -328,7 +329,7 @@ TEST_F(LineEntryTest, ALongLineWrapsAndScrollsAtTheBottom) {
   };
   for (const Case& c : cases) {
     SetUp();
-    screen().locateCursor(static_cast<std::int16_t>(c.startRow), 1);
+    screen().locateCursor(static_cast<std::int16_t>(c.startRow), 1, TEST_PLACE);
     press(c.keys);
     press({"\r"});
     EXPECT_EQ(inputText(console, "?>", true).str(), c.value);
@@ -338,7 +339,7 @@ TEST_F(LineEntryTest, ALongLineWrapsAndScrollsAtTheBottom) {
 }
 
 TEST_F(LineEntryTest, LeftFromColumnOneGoesToTheRowAbove) {
-  screen().locateCursor(10, 1);
+  screen().locateCursor(10, 1, TEST_PLACE);
   // 80 characters fill row 10 and put the cursor on row 11.
   press({std::string(80, 'a'), LEFT, "X", LEFT, LEFT, "Y", "\r"});
   EXPECT_EQ(inputText(console, "", false).str(), std::string(78, 'a') + "YX");

@@ -7,6 +7,7 @@
 #include "console/screen.hpp"
 #include "core/failure.hpp"
 #include "tests/kit/screen_text.hpp"
+#include "tests/support/failure_of.hpp"
 
 namespace dorvanex {
 namespace {
@@ -150,7 +151,7 @@ TEST(Screen, LineEndsOnTheLastRowsScrollRowsOneTo24) {
 TEST(Screen, TextPastTheEndOfRow25GoesOnOnRow24) {
   Screen s;
   markRows(s);
-  s.locateCursor(25, 80);
+  s.locateCursor(25, 80, TEST_PLACE);
   s.putByte('x');
   EXPECT_EQ(cursorOf(s), (Pos{25, 81}));
   EXPECT_EQ(rowText(s.frame(), 24), "row 24");
@@ -160,7 +161,7 @@ TEST(Screen, TextPastTheEndOfRow25GoesOnOnRow24) {
   EXPECT_EQ(rowText(s.frame(), 25), "row 25" + at(74, "x"));
   EXPECT_EQ(cursorOf(s), (Pos{24, 2}));
 
-  s.locateCursor(25, 1);
+  s.locateCursor(25, 1, TEST_PLACE);
   s.printText(Text(letters(84)), false);
   EXPECT_EQ(rowText(s.frame(), 25), letters(80));
   EXPECT_EQ(rowText(s.frame(), 24), letters(84).substr(80));
@@ -290,7 +291,7 @@ TEST(Screen, CursorControlsMoveWithinTheirEdges) {
 TEST(Screen, ClearScreenBlanksAll25Rows) {
   Screen s;
   markRows(s);
-  s.locateCursor(25, 70);
+  s.locateCursor(25, 70, TEST_PLACE);
   s.printText("bottom", false);
   s.clearScreen();
   EXPECT_EQ(screenText(s.frame()), screenText(Frame{}));
@@ -309,20 +310,19 @@ TEST(Screen, LocateCursorChecksItsRange) {
     Screen s;
     s.placeCursor(7, 9);
     FailureNumber failure = 0;
-    unsigned line = 0;
-    const unsigned callLine = __LINE__ + 2;
+    unsigned place = 0;
     try {
-      s.locateCursor(c.row, c.column);
+      s.locateCursor(c.row, c.column, dorvanex::at(0x5A5A));
     } catch (const Failure& f) {
       failure = f.number;
-      line = f.where.line();
+      place = f.where.number();
     }
     if (c.ok) {
       EXPECT_EQ(failure, 0) << c.row << "," << c.column;
       EXPECT_EQ(cursorOf(s), (Pos{c.row, c.column}));
     } else {
       EXPECT_EQ(failure, ILLEGAL_FUNCTION_CALL) << c.row << "," << c.column;
-      EXPECT_EQ(line, callLine) << "the failure names the caller";
+      EXPECT_EQ(place, 0x5A5Au) << "the failure names the caller's place";
       EXPECT_EQ(cursorOf(s), (Pos{7, 9})) << c.row << "," << c.column;
     }
   }
@@ -366,7 +366,7 @@ TEST(Screen, ConsoleOutputWrapsAndScrollsTheWholeScreen) {
 TEST(ScreenText, GoldenSourceReadsBackAsTheSameRows) {
   Screen s;
   s.printText("say \"hi\" \\ ok", true);
-  s.locateCursor(25, 79);
+  s.locateCursor(25, 79, TEST_PLACE);
   s.printText("ab", false);
   const std::string source = goldenSource(s.frame());
   // Undo the quoting line by line, as the compiler would.

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "core/failure.hpp"
 #include "core/program_end.hpp"
+#include "tests/support/failure_of.hpp"
 
 namespace dorvanex {
 namespace {
@@ -39,28 +42,30 @@ TEST(Failure, ReportLine) {
 
 TEST(Failure, FatalErrorCarriesTheCallersPlace) {
   try {
-    fatalError(DISK_FULL);
+    fatalError(DISK_FULL, at(0x1234));
+    ADD_FAILURE() << "fatalError returned";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.number, DISK_FULL);
-    EXPECT_EQ(failure.where.line(), static_cast<unsigned>(__LINE__ - 3));
-    EXPECT_NE(std::string_view(failure.where.file_name()).find("failure_test.cpp"), std::string_view::npos);
+    EXPECT_EQ(failure.where.number(), 0x1234);
   }
 }
 
-TEST(Failure, PlaceHoldsTheFileIndexAndTheLine) {
+// The segment is the same for every place; the offset is the place's own
+// number, as written at its call.
+TEST(Failure, AddressIsTheFixedSegmentAndThePlacesNumber) {
   struct Case {
-    int fileIndex;
-    std::uint32_t line;
-    std::uint16_t offset;
+    Where where;
+    const char* address;
   } cases[] = {
-      {0, 1, 0x0001},      {5, 84, 0x5054},     {14, 0x0FFF, 0xEFFF}, {2, 0, 0x2000},
-      {-1, 42, 0xF02A},    {15, 42, 0xF02A},    {99, 7, 0xF007},  // not in a table: index 15
-      {3, 0x1000, 0xF000}, {3, 0x1234, 0xF234},  // too long a file: index 15, the low twelve bits
+      {at(0x0000), "2B4C:0000"}, {at(0x0001), "2B4C:0001"}, {at(0x0305), "2B4C:0305"},
+      {at(0x0A3F), "2B4C:0A3F"}, {at(0xF000), "2B4C:F000"}, {at(0xFFFF), "2B4C:FFFF"},
   };
   for (const Case& c : cases) {
-    const Place place = placeOf(c.fileIndex, c.line);
-    EXPECT_EQ(place.segment, 0x2B4C) << c.fileIndex << ":" << c.line;
-    EXPECT_EQ(place.offset, c.offset) << c.fileIndex << ":" << c.line;
+    const Place place = placeOf(c.where);
+    EXPECT_EQ(place.segment, 0x2B4C) << c.address;
+    EXPECT_EQ(place.offset, c.where.number()) << c.address;
+    EXPECT_EQ(failureReport(DISK_FULL, 1, place),
+              std::string("\r\nDisk full in line 1 of module DORVANEX at address ") + c.address + "\r\n");
   }
 }
 
@@ -118,7 +123,7 @@ TEST(ProgramEnd, FailureReportComesBeforeFilesAreClosed) {
   ends.addFileRoutine([&] { io.log += "files;"; });
   ends.addConsoleRoutine([&] { io.log += "console;"; });
   ends.setReportSection(2);
-  const EndResult result = ends.run([] { fatalError(ILLEGAL_FUNCTION_CALL); });
+  const EndResult result = ends.run([] { fatalError(ILLEGAL_FUNCTION_CALL, TEST_PLACE); });
   EXPECT_EQ(io.log, "write;files;write;write;pause;discard;key;write;console;");
   EXPECT_EQ(io.out.rfind("\r\nIllegal function call in line 2 of module DORVANEX at address 2B4C:", 0), 0u);
   EXPECT_EQ(io.out.substr(io.out.size() - 35), "\r\nHit any key to return to system\r\n");
@@ -127,37 +132,30 @@ TEST(ProgramEnd, FailureReportComesBeforeFilesAreClosed) {
   EXPECT_EQ(result.exitStatus, 0);
 }
 
-// The program's table names the file of the failing call; without a table
-// every place is unlisted.
-TEST(ProgramEnd, ThePlaceComesFromTheTableItWasGiven) {
-  const SourceFileIndex thisFileIsSix = [](const char* path) {
-    return std::string_view(path).ends_with("/core/failure_test.cpp") ? 6 : -1;
-  };
-  const SourceFileIndex listsNothing = [](const char*) { return -1; };
+// The report names the place the failing call passed; storage running out
+// anywhere names the end's own.
+TEST(ProgramEnd, TheReportNamesThePlaceOfTheFailingCall) {
   struct Case {
     const char* what;
-    SourceFileIndex table;
-    std::uint16_t fileBits;
+    std::function<void()> body;
+    const char* report;
   } cases[] = {
-      {"listed", thisFileIsSix, 0x6000},
-      {"not listed", listsNothing, 0xF000},
-      {"no table", nullptr, 0xF000},
+      {"a place", [] { fatalError(DISK_FULL, at(0x0203)); },
+       "Disk full in line 2 of module DORVANEX at address 2B4C:0203"},
+      {"another", [] { fatalError(DISK_FULL, at(0x0302)); },
+       "Disk full in line 2 of module DORVANEX at address 2B4C:0302"},
+      {"storage", [] { throw std::bad_alloc(); },
+       "Out of string space in line 2 of module DORVANEX at address 2B4C:0F01"},
   };
   for (const Case& c : cases) {
     RecordingIo io;
     io.console = false;
-    ProgramEnds ends(io, c.table);
-    std::uint32_t line = 0;
-    const EndResult result = ends.run([&] {
-      line = __LINE__ + 1;
-      fatalError(DISK_FULL);
-    });
+    ProgramEnds ends(io);
+    ends.setReportSection(2);
+    const EndResult result = ends.run(c.body);
     ASSERT_EQ(result.failures.size(), 1u) << c.what;
     EXPECT_EQ(result.failures[0].place.segment, PLACE_SEGMENT) << c.what;
-    EXPECT_EQ(result.failures[0].place.offset, c.fileBits | line) << c.what;
-    char address[16];
-    std::snprintf(address, sizeof address, "2B4C:%04X", static_cast<unsigned>(c.fileBits | line));
-    EXPECT_NE(io.out.find(std::string(" at address ") + address + "\r\n"), std::string::npos) << io.out;
+    EXPECT_EQ(io.out, std::string("\r\n") + c.report + "\r\n") << c.what;
   }
 }
 
@@ -167,7 +165,7 @@ TEST(ProgramEnd, AFailingCloseIsReportedAndTheClosingStepsRunAgain) {
   ProgramEnds ends(io);
   int closes = 0;
   ends.addFileRoutine([&] {
-    if (++closes == 1) fatalError(DEVICE_IO_ERROR);
+    if (++closes == 1) fatalError(DEVICE_IO_ERROR, TEST_PLACE);
   });
   const EndResult result = ends.run([] { endProgram(); });
   EXPECT_EQ(closes, 2);

@@ -22,19 +22,20 @@ TEST(Text, HoldsEveryByteWithValueSemantics) {
   EXPECT_EQ(copy[0], 'x');
 }
 
-TEST(Text, CompareIsBytewiseUnsignedAndShorterPrefixFirst) {
-  const Text c100(1, 100), c200(1, 200);
+// The game compares texts only for equality (a key, a maze cell): equal
+// only with the same length and the same bytes, compared unsigned.
+TEST(Text, EqualOnlyWithTheSameLengthAndTheSameBytes) {
+  const Text c100(1, 100), c200(1, 200), zero(1, 0);
   struct Case {
     Text a, b;
-    std::strong_ordering expected;
+    bool equal;
   } cases[] = {
-      {"", "", std::strong_ordering::equal},      {"A", "AB", std::strong_ordering::less},
-      {"B", "AB", std::strong_ordering::greater}, {c200, c100, std::strong_ordering::greater},
-      {"w", "W", std::strong_ordering::greater},  {"w", "w ", std::strong_ordering::less},
-      {"w", "w", std::strong_ordering::equal},    {"", "w", std::strong_ordering::less},
+      {"", "", true},     {"A", "AB", false}, {"B", "AB", false}, {c200, c100, false}, {"w", "W", false},
+      {"w", "w ", false}, {"w", "w", true},   {"", "w", false},   {zero, "", false},   {c200, c200, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(compareText(c.a, c.b), c.expected) << c.a.view() << " vs " << c.b.view();
+    EXPECT_EQ(c.a == c.b, c.equal) << c.a.view() << " vs " << c.b.view();
+    EXPECT_EQ(c.b == c.a, c.equal) << c.b.view() << " vs " << c.a.view();
   }
 }
 
@@ -48,11 +49,12 @@ TEST(Text, MidText) {
       {"", 1, 1, ""},     {"ABC", 1, 3, "ABC"}, {"ABC", 1, 32767, "ABC"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(midText(c.s, c.start, c.length), c.expected) << c.s.view() << " " << c.start << " " << c.length;
+    EXPECT_EQ(midText(c.s, c.start, c.length, TEST_PLACE), c.expected)
+        << c.s.view() << " " << c.start << " " << c.length;
   }
-  EXPECT_EQ(failureOf([] { midText("ABC", 0, 1); }), ILLEGAL_FUNCTION_CALL);
-  EXPECT_EQ(failureOf([] { midText("ABC", 1, -1); }), ILLEGAL_FUNCTION_CALL);
-  EXPECT_EQ(failureOf([] { midText("ABC", -3, 1); }), ILLEGAL_FUNCTION_CALL);
+  EXPECT_EQ(failureOf([] { midText("ABC", 0, 1, TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
+  EXPECT_EQ(failureOf([] { midText("ABC", 1, -1, TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
+  EXPECT_EQ(failureOf([] { midText("ABC", -3, 1, TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
 }
 
 TEST(Text, ReplaceMidKeepsTheLength) {
@@ -68,13 +70,13 @@ TEST(Text, ReplaceMidKeepsTheLength) {
       {"ABCD", 2, 0, "xyz", "ABCD"},
   };
   for (Case& c : cases) {
-    replaceMid(c.target, c.start, c.length, c.source);
+    replaceMid(c.target, c.start, c.length, c.source, TEST_PLACE);
     EXPECT_EQ(c.target, c.expected);
   }
   for (const auto& at : {std::pair<std::int16_t, std::int16_t>{4, 1}, {0, 1}, {1, -1}}) {
     Text t = "A.C";
     // Not a structured binding: clang 14 cannot capture one in a lambda.
-    EXPECT_EQ(failureOf([&] { replaceMid(t, at.first, at.second, " "); }), ILLEGAL_FUNCTION_CALL);
+    EXPECT_EQ(failureOf([&] { replaceMid(t, at.first, at.second, " ", TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
     EXPECT_EQ(t, Text("A.C"));
   }
 }
@@ -98,18 +100,18 @@ TEST(FixedText, ReadsWholeAndAssignsPadded) {
   assignFixedText(initials, name);  // from another field: its first 5 bytes
   EXPECT_EQ(readFixedText(initials), Text("MAZEO"));
 
-  replaceMid(name, 30, 1, "!");
+  replaceMid(name, 30, 1, "!", TEST_PLACE);
   EXPECT_EQ(name.bytes()[29], '!');
-  EXPECT_EQ(failureOf([&] { replaceMid(name, 31, 1, "!"); }), ILLEGAL_FUNCTION_CALL);
+  EXPECT_EQ(failureOf([&] { replaceMid(name, 31, 1, "!", TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
 }
 
 TEST(TextArray, BoundsAreChecked) {
   TextArray rows(0, 10);
-  EXPECT_EQ(rows.entry(0), Text());
-  rows.entry(10) = "last";
-  EXPECT_EQ(rows.entry(10), Text("last"));
+  EXPECT_EQ(rows.entry(0, TEST_PLACE), Text());
+  rows.entry(10, TEST_PLACE) = "last";
+  EXPECT_EQ(rows.entry(10, TEST_PLACE), Text("last"));
   for (std::int16_t bad : {std::int16_t{11}, std::int16_t{-1}, std::int16_t{32767}}) {
-    EXPECT_EQ(failureOf([&] { rows.entry(bad); }), SUBSCRIPT_OUT_OF_RANGE) << bad;
+    EXPECT_EQ(failureOf([&] { rows.entry(bad, TEST_PLACE); }), SUBSCRIPT_OUT_OF_RANGE) << bad;
   }
 }
 

@@ -75,7 +75,9 @@ def built_map(source):
         path = os.path.join(folder, "map.txt")
         with open(path, "w") as f:
             f.write(source)
-        built = subprocess.run([ARGS.map_tool, "build", path, "-o", path + ".map"],
+        # --force: a test map may hold what the map tool would refuse on
+        # purpose (a dot count of its own).
+        built = subprocess.run([ARGS.map_tool, "build", "--force", path, "-o", path + ".map"],
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         check(built.returncode == 0, f"the map tool refused a test map: {built.stderr.strip()}\n{source}")
         with open(path + ".map", "rb") as f:

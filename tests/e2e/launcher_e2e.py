@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""End-to-end tests of the launcher, dorvanex-play, in a real terminal: an
-installation laid out in a temporary folder, a home where it has never run,
-and an empty folder to start it from.
+"""End-to-end tests of the launcher, installed as dorvanex (and
+dorvanex-play), in a real terminal: an installation laid out in a temporary
+folder, a home where it has never run, and an empty folder to start it from.
 
     launcher_e2e.py --game PATH --launcher PATH --maps FOLDER CASE
 """
@@ -23,17 +23,21 @@ PROMPT = "?>?"
 
 
 class Installed:
-    """bin/ with the game and the launcher, share/dorvanex/maps with the
-    maps, an empty home and an empty folder to start from."""
+    """bin/ with the launcher as dorvanex and dorvanex-play, libexec/dorvanex
+    with the game, share/dorvanex/maps with the maps, an empty home and an
+    empty folder to start from."""
 
     def __enter__(self):
         self.root = tempfile.mkdtemp(prefix="launcher-e2e-")
         self.bin = os.path.join(self.root, "prefix", "bin")
         maps = os.path.join(self.root, "prefix", "share", "dorvanex", "maps")
+        libexec = os.path.join(self.root, "prefix", "libexec", "dorvanex")
         os.makedirs(self.bin)
         os.makedirs(maps)
-        for program in (ARGS.game, ARGS.launcher):
-            shutil.copy2(program, self.bin)
+        os.makedirs(libexec)
+        shutil.copy2(ARGS.game, os.path.join(libexec, "dorvanex"))
+        shutil.copy2(ARGS.launcher, os.path.join(self.bin, "dorvanex"))
+        os.symlink("dorvanex", os.path.join(self.bin, "dorvanex-play"))
         for name in os.listdir(ARGS.maps):
             if name.endswith(".map"):
                 shutil.copy2(os.path.join(ARGS.maps, name), maps)
@@ -50,13 +54,13 @@ class Installed:
     def pane(self, *args):
         # XDG_DATA_HOME is taken away, so the data home is the one in HOME.
         command = ["env", "-u", "XDG_DATA_HOME", f"HOME={self.home}",
-                   os.path.join(self.bin, "dorvanex-play")] + list(args)
+                   os.path.join(self.bin, "dorvanex")] + list(args)
         pane = Pane(command)
         pane.cwd = self.start
         return pane
 
     def own_map(self, name):
-        return os.path.join(self.home, ".local", "share", "dorvanex", name, "mapone.map")
+        return os.path.join(self.home, ".local", "share", "dorvanex", "scores", name, "mapone.map")
 
 
 def wait_for_menu(pane):
@@ -68,33 +72,43 @@ def choose(pane, text):
     pane.send_keys("Enter")
 
 
+def play_to_75_by_zoe(pane):
+    """From the menu of the copper warrens: a game that scores 75, kept
+    with the initials ZOE, then the end."""
+    wait_for_menu(pane)
+    check(pane.row(4) == "MAP NAME: THE COPPER WARRENS", f"row 4 reads {pane.row(4)!r}")
+    check(pane.row(5) == "THE HIGH SCORE IS HELD BY:", f"row 5 reads {pane.row(5)!r}")
+    # IMPOSSIBLE: three dots eaten along the top row, then the chaser,
+    # which comes up the right-hand column, catches the player.
+    choose(pane, "5")
+    pane.wait_for_row(1, lambda r: r.startswith("#####"), what="the maze")
+    pane.send_text("ddd")
+    pane.wait_for_row(18, lambda r: r.startswith("YOUR INITIALS>?"), what="the initials prompt")
+    check(pane.row(16) == "SCORE IS:  75", f"row 16 reads {pane.row(16)!r}")
+    choose(pane, "ZOE")
+    pane.wait_for_row(18, lambda r: r == "YOUR INITIALS>? ZOE", what="the typed initials")
+    pane.send_text("x")
+    pane.wait_for_row(5, lambda r: r == "THE HIGH SCORE IS HELD BY: ZOE", what="the new holder")
+    choose(pane, "7")
+    check(pane.wait_exit() == 0, "exit status")
+
+
+def check_75_by_zoe(path):
+    with open(path, "rb") as f:
+        record = f.read()
+    check(len(record) == 347, f"{path} is {len(record)} bytes long")
+    check(struct.unpack_from("<h", record, 38)[0] == 75, f"{path} holds no high score of 75")
+    check(record[40:45] == b"ZOE  ", f"{path} holds the initials {record[40:45]!r}")
+
+
 @case
 def empty_home_and_folder():
     with Installed() as installed:
         with installed.pane() as pane:
-            wait_for_menu(pane)
-            check(pane.row(4) == "MAP NAME: THE COPPER WARRENS", f"row 4 reads {pane.row(4)!r}")
-            check(pane.row(5) == "THE HIGH SCORE IS HELD BY:", f"row 5 reads {pane.row(5)!r}")
-            # IMPOSSIBLE: three dots eaten along the top row, then the chaser,
-            # which comes up the right-hand column, catches the player.
-            choose(pane, "5")
-            pane.wait_for_row(1, lambda r: r.startswith("#####"), what="the maze")
-            pane.send_text("ddd")
-            pane.wait_for_row(18, lambda r: r.startswith("YOUR INITIALS>?"), what="the initials prompt")
-            check(pane.row(16) == "SCORE IS:  75", f"row 16 reads {pane.row(16)!r}")
-            choose(pane, "ZOE")
-            pane.wait_for_row(18, lambda r: r == "YOUR INITIALS>? ZOE", what="the typed initials")
-            pane.send_text("x")
-            pane.wait_for_row(5, lambda r: r == "THE HIGH SCORE IS HELD BY: ZOE", what="the new holder")
-            choose(pane, "7")
-            check(pane.wait_exit() == 0, "exit status")
+            play_to_75_by_zoe(pane)
 
         check(os.listdir(installed.start) == [], f"the start folder holds {os.listdir(installed.start)}")
-        with open(installed.own_map("mapone"), "rb") as f:
-            record = f.read()
-        check(len(record) == 347, f"the player's map is {len(record)} bytes long")
-        check(struct.unpack_from("<h", record, 38)[0] == 75, "the player's map holds no high score of 75")
-        check(record[40:45] == b"ZOE  ", f"the player's map holds the initials {record[40:45]!r}")
+        check_75_by_zoe(installed.own_map("mapone"))
 
         # The next start plays the same copy.
         with installed.pane("mapone") as pane:
@@ -115,11 +129,25 @@ def the_game_ends_the_launcher():
             check(pane.row(4) == "MAP NAME: THE FOUR LANTERNS", f"row 4 reads {pane.row(4)!r}")
             with open(f"/proc/{pane.pid()}/cmdline", "rb") as f:
                 program = f.read().split(b"\0")[0]
-            check(program.endswith(b"/bin/dorvanex"), f"the process runs {program!r}")
+            check(program.endswith(b"/libexec/dorvanex/dorvanex"), f"the process runs {program!r}")
             pane.signal(signal.SIGTERM)
             check(pane.wait_exit() == 128 + signal.SIGTERM, "the exit status is not the game's")
         check(os.path.exists(installed.own_map("lanterns")), "no map in the player's folder for lanterns")
         check(not os.path.exists(installed.own_map("mapone")), "a folder for a map that was not played")
+
+
+@case
+def a_players_own_map():
+    # A map file of the player's own keeps its high score in that very file,
+    # whatever its name; nothing else lands beside it.
+    with Installed() as installed:
+        mine = os.path.join(installed.start, "warrens.map")
+        shutil.copy2(os.path.join(ARGS.maps, "mapone.map"), mine)
+        with installed.pane("warrens.map") as pane:
+            play_to_75_by_zoe(pane)
+        check(os.listdir(installed.start) == ["warrens.map"], f"the start folder holds {os.listdir(installed.start)}")
+        check_75_by_zoe(mine)
+        check(not os.path.exists(installed.own_map("mapone")), "a folder for a shipped map that was not played")
 
 
 def made_locale(folder, language, charset):

@@ -18,6 +18,7 @@
 #include "core/program_end.hpp"
 #include "game/program.hpp"
 #include "platform/terminal/terminal_platform.hpp"
+#include "tests/support/failure_of.hpp"
 
 namespace {
 
@@ -50,9 +51,9 @@ void run(Console& console, const std::string& shown) {
   Screen& screen = console.screen();
   screen.clearScreen();
   screen.printText(textOf("DORVANEX TERMINAL PROBE"), true);
-  screen.locateCursor(2, 1);
+  screen.locateCursor(2, 1, TEST_PLACE);
   for (char c : shown) screen.putGlyph(static_cast<std::uint8_t>(c));
-  screen.locateCursor(25, 68);
+  screen.locateCursor(25, 68, TEST_PLACE);
   screen.printText(textOf("BOTTOM-RIGHT>"), false);
   int count = 0;
   CursorMark mark = CursorMark::hidden;
@@ -60,17 +61,17 @@ void run(Console& console, const std::string& shown) {
     const Text key = console.waitLineKey({});
     ++count;
     const int row = 4 + (count - 1) % 20;
-    screen.locateCursor(static_cast<std::int16_t>(row), 1);
+    screen.locateCursor(static_cast<std::int16_t>(row), 1, TEST_PLACE);
     screen.printText(textOf(std::string(79, ' ')), false);
-    screen.locateCursor(static_cast<std::int16_t>(row), 1);
+    screen.locateCursor(static_cast<std::int16_t>(row), 1, TEST_PLACE);
     screen.printText(textOf("K" + std::to_string(count) + " " + hexOf(key)), false);
     const int c = key.length() == 1 ? key[0] : -1;
     switch (c) {
       case 'q':
-        screen.locateCursor(15, 1);
+        screen.locateCursor(15, 1, TEST_PLACE);
         screen.printText(textOf("BYE"), true);
         endProgram();
-      case 'f': fatalError(ILLEGAL_FUNCTION_CALL);
+      case 'f': fatalError(ILLEGAL_FUNCTION_CALL, TEST_PLACE);
       case 'i':
         mark = mark == CursorMark::hidden ? CursorMark::thin
                : mark == CursorMark::thin ? CursorMark::block

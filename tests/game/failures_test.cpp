@@ -1,5 +1,6 @@
 // Failures of the map file, each named with the section of the game that
-// was running: start-up and every reload 1, the game and its end 2.
+// was running (start-up and every reload 1, the game and its end 2) and the
+// address of its call, which never changes.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -20,17 +21,19 @@ TEST(GameFailures, EachFileFailureNamesTheSectionItCameFrom) {
     int nth;
     FailureNumber failure;
     std::uint16_t section;
+    const char* address;
   } cases[] = {
-      {"the open at start-up", Call::open, 1, DEVICE_IO_ERROR, 1},
-      {"the first loadMap", Call::read, 1, DEVICE_IO_ERROR, 1},
+      {"the open at start-up", Call::open, 1, DEVICE_IO_ERROR, 1, "2B4C:0101"},
+      {"the first loadMap", Call::read, 1, DEVICE_IO_ERROR, 1, "2B4C:0201"},
       // Read 2 is the save's own: it keeps the bytes the write is to replace.
-      {"the loadMap after a game", Call::read, 3, DEVICE_IO_ERROR, 1},
-      {"saveMap of a new high score", Call::write, 1, DEVICE_FAULT, 2},  // EIO on a write: a write fault
+      // The same call as the first load's: the same address.
+      {"the loadMap after a game", Call::read, 3, DEVICE_IO_ERROR, 1, "2B4C:0201"},
+      {"saveMap of a new high score", Call::write, 1, DEVICE_FAULT, 2,
+       "2B4C:0203"},  // EIO on a write: a write fault
   };
   for (const Case& c : cases) {
     Scenario scenario;
-    // Every game is won at once, with a new high score.
-    scenario.writeMap(withKeys(openMaze(2, 2, 9, 29), "dot-count: 0"));
+    scenario.writeMap(wonAtOnceMaze());
     const auto before = scenario.readFile();
     scenario.platform.setStreams(true, false);
     Driver driver(scenario.platform, TICK_PAUSE);
@@ -44,7 +47,7 @@ TEST(GameFailures, EachFileFailureNamesTheSectionItCameFrom) {
     EXPECT_EQ(result.failures[0].section, c.section) << c.name;
     const std::string report = scenario.platform.standardOutput();
     EXPECT_NE(report.find(std::string(failureMessage(c.failure)) + " in line " + std::to_string(c.section) +
-                          " of module DORVANEX at address "),
+                          " of module DORVANEX at address " + c.address + "\r\n"),
               std::string::npos)
         << c.name << ": " << report;
     // A refused write leaves the file as it was.
@@ -56,11 +59,11 @@ TEST(GameFailures, EachFileFailureNamesTheSectionItCameFrom) {
 
 TEST(GameFailures, TwoFailingPlacesNeverShareAnAddress) {
   // The same failure from two different calls of the game, each named by
-  // its own file: the open at start-up and the read in loadMap.
+  // its own place: the open at start-up and the read in loadMap.
   struct Case {
     Call call;
-    const char* file;
-  } cases[] = {{Call::open, "game/program.cpp"}, {Call::read, "game/map_file.cpp"}};
+    std::uint16_t place;
+  } cases[] = {{Call::open, 0x0101}, {Call::read, 0x0201}};
   std::vector<std::uint16_t> offsets;
   for (const Case& c : cases) {
     Scenario scenario;
@@ -68,7 +71,7 @@ TEST(GameFailures, TwoFailingPlacesNeverShareAnAddress) {
     scenario.platform.setStreams(true, false);
     const EndResult result = scenario.run([&](FaultyFileSystem& fs) { fs.failCall(c.call, 1, EIO); });
     ASSERT_EQ(result.failures.size(), 1u);
-    EXPECT_EQ(result.failures[0].place.offset >> 12, sourceFileIndex(c.file)) << c.file;
+    EXPECT_EQ(result.failures[0].place.offset, c.place);
     offsets.push_back(result.failures[0].place.offset);
   }
   EXPECT_NE(offsets[0], offsets[1]);

@@ -36,8 +36,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A maze won at the first tick: every game sets a new high score.
-MapRecord wonAtOnce() { return mapFromSource(withKeys(openMaze(2, 2, 9, 29), "dot-count: 0")); }
+MapRecord wonAtOnce() { return mapFromSource(wonAtOnceMaze()); }
 
 // The record after a won game at choice 1 with the initials AB.
 Bytes savedWithAB(MapRecord record) {

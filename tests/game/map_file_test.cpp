@@ -4,11 +4,11 @@
 
 #include "core/program_end.hpp"
 #include "game/map_file.hpp"
-#include "game/program.hpp"
 #include "game/session.hpp"
 #include "storage/faulty_file_system.hpp"
 #include "storage/record_file.hpp"
 #include "tests/kit/temp_folder.hpp"
+#include "tests/support/failure_of.hpp"
 #include "tests/support/pattern_bytes.hpp"
 
 namespace dorvanex {
@@ -23,7 +23,7 @@ TEST(GameSession, EveryMemberIsZeroAtStart) {
   EXPECT_EQ(encodeMapRecord(session.mapRecord), MapRecordBytes{});
   EXPECT_EQ(session.mapRows.lower(), 0);
   EXPECT_EQ(session.mapRows.upper(), 10);
-  for (std::int16_t k = 0; k <= 10; ++k) EXPECT_TRUE(session.mapRows.entry(k).empty()) << k;
+  for (std::int16_t k = 0; k <= 10; ++k) EXPECT_TRUE(session.mapRows.entry(k, TEST_PLACE).empty()) << k;
   for (const Single number :
        {session.menuChoice, session.moveChance, session.scoreMultiplier, session.playerRow, session.playerCol,
         session.chaserRow, session.chaserCol, session.dotsLeft, session.score}) {
@@ -49,11 +49,11 @@ class MapFileTest : public ::testing::Test {
   FaultyFileSystem fs{posix};
   RecordFiles files{fs};
   NoConsole io;
-  ProgramEnds ends{io, sourceFileIndex};
+  ProgramEnds ends{io};
   GameSession session;
 
   void openMap() {
-    files.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM);
+    files.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM, TEST_PLACE);
   }
   Bytes onDisk() const { return folder.readFile(MAP_FILE_NAME).value_or(Bytes{}); }
 };
@@ -70,25 +70,25 @@ TEST_F(MapFileTest, LoadMapFillsTheRecordAndTenWorkingRows) {
   EXPECT_EQ(ends.reportSection(), 1);
   const MapRecordBytes encoded = encodeMapRecord(session.mapRecord);
   EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), file);
-  EXPECT_TRUE(session.mapRows.entry(0).empty());
+  EXPECT_TRUE(session.mapRows.entry(0, TEST_PLACE).empty());
   for (std::int16_t k = 1; k <= 10; ++k) {
     const auto from = file.begin() + 47 + 30 * (k - 1);
-    EXPECT_EQ(session.mapRows.entry(k), Text(std::span<const std::uint8_t>(&*from, 30))) << k;
+    EXPECT_EQ(session.mapRows.entry(k, TEST_PLACE), Text(std::span<const std::uint8_t>(&*from, 30))) << k;
   }
 
   // Eating a dot in a working row leaves the record alone, and the next
   // load brings every row back.
-  replaceMid(session.mapRows.entry(3), 1, 1, " ");
+  replaceMid(session.mapRows.entry(3, TEST_PLACE), 1, 1, " ", TEST_PLACE);
   EXPECT_EQ(encodeMapRecord(session.mapRecord), encoded);
   loadMap(session, files, ends);
-  EXPECT_EQ(session.mapRows.entry(3)[0], file[47 + 60]);
+  EXPECT_EQ(session.mapRows.entry(3, TEST_PLACE)[0], file[47 + 60]);
 }
 
 TEST_F(MapFileTest, MissingFileLoadsAsZerosAndStaysEmpty) {
   openMap();
   loadMap(session, files, ends);
   EXPECT_EQ(session.mapRecord, MapRecord{});
-  for (std::int16_t k = 1; k <= 10; ++k) EXPECT_EQ(session.mapRows.entry(k), Text(30, 0)) << k;
+  for (std::int16_t k = 1; k <= 10; ++k) EXPECT_EQ(session.mapRows.entry(k, TEST_PLACE), Text(30, 0)) << k;
   EXPECT_EQ(folder.readFile(MAP_FILE_NAME), Bytes{});
 }
 
@@ -102,7 +102,8 @@ TEST_F(MapFileTest, HighScoreWriteChangesOffsets38To44AndNothingElse) {
     PosixFileSystem hereFs{here.fd()};
     RecordFiles hereFiles{hereFs};
     GameSession game;
-    hereFiles.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM);
+    hereFiles.openRecordFile(MAP_FILE_NAME, MAP_FILE_NUMBER, MAP_RECORD_LENGTH, RECORD_MODE_RANDOM,
+                             TEST_PLACE);
     loadMap(game, hereFiles, ends);
     game.mapRecord.highScore = 2650;
     assignFixedText(game.mapRecord.highScoreInitials, "JO");
@@ -130,7 +131,8 @@ TEST_F(MapFileTest, FailuresNameTheSectionOfTheirPart) {
   ASSERT_EQ(load.failures.size(), 1u);
   EXPECT_EQ(load.failures[0].number, DEVICE_IO_ERROR);
   EXPECT_EQ(load.failures[0].section, 1);
-  EXPECT_EQ(load.failures[0].place.offset >> 12, sourceFileIndex("game/map_file.cpp"));
+  // The read of the record, and the write: each names its own call.
+  EXPECT_EQ(load.failures[0].place.offset, 0x0201);
 
   const EndResult save = ends.run([&] {
     ends.setReportSection(2);
@@ -139,6 +141,7 @@ TEST_F(MapFileTest, FailuresNameTheSectionOfTheirPart) {
   ASSERT_EQ(save.failures.size(), 1u);
   EXPECT_EQ(save.failures[0].number, DEVICE_FAULT);
   EXPECT_EQ(save.failures[0].section, 2);
+  EXPECT_EQ(save.failures[0].place.offset, 0x0203);
   EXPECT_EQ(folder.readFile(MAP_FILE_NAME), patternBytes(MAP_RECORD_LENGTH, 6));
 }
 

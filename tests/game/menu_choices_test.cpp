@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/play_run.hpp"
+#include "tests/support/failure_of.hpp"
 #include "tests/support/game_steps.hpp"
 
 namespace dorvanex::test {
@@ -223,7 +224,8 @@ TEST(MenuChoices, EachMoveChanceToTheLastBitAndADrawMustBeBelowIt) {
     steps.placePieces(player.row, player.column, chaser.row, chaser.column);
     steps.game.moveChaser();
     EXPECT_EQ(steps.random.state(), c.state) << name;
-    const Position moved{roundToInteger(steps.session.chaserRow), roundToInteger(steps.session.chaserCol)};
+    const Position moved{roundToInteger(steps.session.chaserRow, TEST_PLACE),
+                         roundToInteger(steps.session.chaserCol, TEST_PLACE)};
     EXPECT_EQ(moved, (c.steps ? Position{6, 10} : chaser)) << name;
   }
 }

@@ -77,6 +77,9 @@ class Scenario {
   TempFolder folder_{"dorvanex-scenario"};
 };
 
+// A maze won at the first tick: every game sets a new high score.
+inline std::string wonAtOnceMaze() { return withKeys(openMaze(2, 2, 9, 29), "dot-count: 0"); }
+
 // Where a letter stands on maze rows 1-10, or nothing.
 inline std::optional<Position> findOnMaze(const Frame& frame, std::uint8_t letter) {
   for (int r = 1; r <= MAZE_ROWS; ++r) {

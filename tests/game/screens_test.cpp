@@ -72,7 +72,9 @@ TEST(Screens, AMissingMapIsCreatedEmptyAndTheFirstGameEndsAtItsFirstDraw) {
   EXPECT_EQ(rowText(menu, 6), "THE HIGH SCORE IS:  0");
   const Frame& end = scenario.platform.frame();
   for (int r = 1; r <= 11; ++r) EXPECT_EQ(rowText(end, r), "") << r;
-  EXPECT_EQ(rowText(end, 12).rfind("Illegal function call in line 2 of module DORVANEX at address ", 0), 0u);
+  // The player's place on a map of zeros is row 0: the call that puts the
+  // cursor there fails.
+  EXPECT_EQ(rowText(end, 12), "Illegal function call in line 2 of module DORVANEX at address 2B4C:0307");
   EXPECT_EQ(rowText(end, 13), "");
   EXPECT_EQ(rowText(end, 14), "Hit any key to return to system");
   EXPECT_EQ(end.cursorRow, 15);

@@ -31,28 +31,32 @@ root="$stage$prefix"
 maps="$root/share/dorvanex/maps"
 
 if [ "$mode" = files ]; then
-  # Everything lands under DESTDIR and the prefix, and nothing else.
-  expected=(bin/dorvanex-map bin/dorvanex-play share/man/man6/dorvanex.6 share/man/man6/dorvanex-play.6
-            share/man/man1/dorvanex-map.1)
-  [ -x "$build/dorvanex" ] && expected+=(bin/dorvanex)
-  sources=("$source"/maps/*.txt)
+  # Everything lands under DESTDIR and the prefix, and nothing else: the
+  # launcher as dorvanex, with dorvanex-play a link to it, and the game in
+  # libexec/dorvanex, where players do not call it by name.
+  expected=(bin/dorvanex bin/dorvanex-play bin/dorvanex-map share/man/man6/dorvanex.6
+            share/man/man6/dorvanex-play.6 share/man/man1/dorvanex-map.1)
+  [ -x "$build/dorvanex" ] && expected+=(libexec/dorvanex/dorvanex)
+  mapfile -t sources < <(map_sources "$source")
   [ "${#sources[@]}" -ge 4 ] || fail "only ${#sources[@]} map sources in $source/maps"
   for src in "${sources[@]}"; do
     name="$(basename "$src" .txt)"
     expected+=("share/dorvanex/maps/$name.txt" "share/dorvanex/maps/$name.map")
   done
-  landed="$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)"
+  landed="$(cd "$stage" && find . ! -type d | sed 's|^\./||' | sort)"
   wanted="$(printf "${prefix#/}/%s\n" "${expected[@]}" | sort)"
   if [ "$landed" != "$wanted" ]; then
     fail "installed files differ from the expected ones"
     diff <(echo "$wanted") <(echo "$landed") | sed 's/^/  /'
   fi
 
-  for program in dorvanex dorvanex-map dorvanex-play; do
+  for installed in bin/dorvanex:dorvanex-play bin/dorvanex-map:dorvanex-map libexec/dorvanex/dorvanex:dorvanex; do
+    program="${installed#*:}" installed="${installed%:*}"
     [ -e "$build/$program" ] || continue
-    [ -x "$root/bin/$program" ] || fail "bin/$program is not executable"
-    cmp -s "$build/$program" "$root/bin/$program" || fail "bin/$program is not the built one"
+    [ -x "$root/$installed" ] && [ ! -L "$root/$installed" ] || fail "$installed is not an executable file"
+    cmp -s "$build/$program" "$root/$installed" || fail "$installed is not the built $program"
   done
+  [ "$(readlink "$root/bin/dorvanex-play")" = dorvanex ] || fail "bin/dorvanex-play is no link to dorvanex"
   for page in man6/dorvanex.6 man6/dorvanex-play.6 man1/dorvanex-map.1; do
     file="$root/share/man/$page"
     [ "$(stat -c %a "$file")" = 644 ] || fail "$page has mode $(stat -c %a "$file"), not 644"
@@ -67,14 +71,26 @@ if [ "$mode" = files ]; then
     "$root/bin/dorvanex-map" check "$maps/$name.map" >"$work/check.out" 2>&1 ||
       fail "dorvanex-map check $name.map: $(cat "$work/check.out")"
   done
-  # The installed launcher finds the installed maps.
+  # The installed launcher finds the installed maps, by either name.
+  check_launcher_list "$root/bin/dorvanex" "$source" "$work"
+  rm -rf "$work/home"
   check_launcher_list "$root/bin/dorvanex-play" "$source" "$work"
-  if [ -x "$root/bin/dorvanex" ]; then
-    # It runs from where it was installed; an argument needs no terminal.
-    "$root/bin/dorvanex" --help >/dev/null 2>"$work/usage"
+  "$root/bin/dorvanex" --help >"$work/help" 2>&1 || fail "dorvanex --help: $(cat "$work/help")"
+  grep -q '^usage: dorvanex \[MAP\]' "$work/help" || fail "dorvanex --help prints no usage line"
+  if [ -x "$root/libexec/dorvanex/dorvanex" ]; then
+    # The game runs from where it was installed; an argument needs no
+    # terminal.
+    "$root/libexec/dorvanex/dorvanex" --help >/dev/null 2>"$work/usage"
     status=$?
-    [ "$status" -eq 2 ] || fail "dorvanex --help exits $status, not 2"
-    grep -q '^usage: ' "$work/usage" || fail "dorvanex --help prints no usage line"
+    [ "$status" -eq 2 ] || fail "the game's --help exits $status, not 2"
+    grep -q '^usage: ' "$work/usage" || fail "the game's --help prints no usage line"
+    # The name players type starts the game on the sample map from anywhere.
+    "$(dirname "$0")/first_menu.py" "$root/bin/dorvanex" >"$work/menu" 2>&1
+    case $? in
+      0) ;;
+      77) echo "dorvanex in a terminal not checked: $(cat "$work/menu")" ;;
+      *) fail "dorvanex from an empty folder: $(cat "$work/menu")" ;;
+    esac
   fi
 
   # Uninstalling removes every installed file and the project's own folders,
@@ -87,7 +103,7 @@ if [ "$mode" = files ]; then
     fail "uninstall: $(cat "$work/uninstall.out")"
   fi
   left="$(cd "$stage" && find . -mindepth 1 | sed 's|^\./||' | sort)"
-  kept="$(printf "${prefix#/}%s\n" "" /bin /bin/another-program /share /share/dorvanex /share/dorvanex/scores \
+  kept="$(printf "${prefix#/}%s\n" "" /bin /bin/another-program /libexec /share /share/dorvanex /share/dorvanex/scores \
     /share/dorvanex/scores/mymaze /share/dorvanex/scores/mymaze/mapone.map /share/man /share/man/man1 \
     /share/man/man6 /share/other /share/other/file | sed 's|/$||' | sort)"
   kept="$(printf '%s\n' opt "$kept" | sort)"
@@ -121,10 +137,12 @@ elif [ "$mode" = manpages ]; then
     done
   }
   check_page man6/dorvanex.6 "dorvanex - a maze chase game" "w, a, s, d" "Ctrl+S" 'Ctrl+\' \
-    "mapone.map" "$prefix/share/dorvanex/maps" "EXIT STATUS" "80 columns by 25 rows" "UTF-8" "dorvanex-map(1)"
-  check_page man6/dorvanex-play.6 "dorvanex-play - start DORVANEX" "dorvanex-play [MAP]" "--list" \
-    "$prefix/share/dorvanex/maps" "XDG_DATA_HOME" "EXIT STATUS" "dorvanex(6)"
-  check_page man1/dorvanex-map.1 "dorvanex-map - make, show and check" "build SOURCE -o FILE" \
+    "mapone.map" "$prefix/share/dorvanex/maps" "EXIT STATUS" "80 columns by 25 rows" "UTF-8" "dorvanex-map(1)" \
+    "dorvanex --reset MAP [--yes]" "dorvanex PATH.map" "$prefix/libexec/dorvanex" "XDG_DATA_HOME" \
+    "dorvanex/scores/MAP/"
+  check_page man6/dorvanex-play.6 "dorvanex-play - another name for dorvanex" "dorvanex-play [ARGUMENTS]" \
+    "$prefix/share/dorvanex/maps" "dorvanex(6)"
+  check_page man1/dorvanex-map.1 "dorvanex-map - make, show and check" "build [--force] SOURCE.txt -o FILE" \
     "show FILE" "check [--strict] FILE" "SOURCE FORMAT" "EXIT STATUS" "dorvanex(6)"
 else
   echo "unknown mode $mode"

@@ -1,6 +1,15 @@
 # shellcheck shell=bash
 # Sourced by the installation and the package tests, with fail() their own.
 
+# map_sources SOURCE: the sample maps' sources, SOURCE/maps/NAME.txt, one a
+# line; the folder's CMakeLists.txt, the rules that build them, is none.
+map_sources() {
+  local src
+  for src in "$1"/maps/*.txt; do
+    [ "$(basename "$src")" = CMakeLists.txt ] || printf '%s\n' "$src"
+  done
+}
+
 # listed NAME TITLE LIST: a line of LIST is NAME, blanks, TITLE, blanks and
 # 0, both as they stand: a title may hold what a pattern would read.
 listed() {
@@ -21,13 +30,13 @@ check_launcher_list() {
   local launcher="$1" source="$2" work="$3" src name title
   mkdir "$work/home"
   if HOME="$work/home" XDG_DATA_HOME='' "$launcher" --list >"$work/list" 2>&1; then
-    for src in "$source"/maps/*.txt; do
+    while read -r src; do
       name="$(basename "$src" .txt)"
       title="$(sed -n 's/^name: *//p' "$src")"
-      listed "$name" "$title" "$work/list" || fail "dorvanex-play --list has no line for $name ($title)"
-    done
+      listed "$name" "$title" "$work/list" || fail "$(basename "$launcher") --list has no line for $name ($title)"
+    done < <(map_sources "$source")
   else
-    fail "dorvanex-play --list: $(cat "$work/list")"
+    fail "$(basename "$launcher") --list: $(cat "$work/list")"
   fi
-  [ -z "$(ls -A "$work/home")" ] || fail "dorvanex-play --list made something in the home folder"
+  [ -z "$(ls -A "$work/home")" ] || fail "$(basename "$launcher") --list made something in the home folder"
 }

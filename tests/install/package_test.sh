@@ -41,13 +41,18 @@ for library in libc6 libtinfo6; do
   case ", $(field Depends)" in *", $library "*) ;; *) fail "Depends has no $library: $(field Depends)" ;; esac
 done
 
-for program in dorvanex dorvanex-play dorvanex-map; do
-  [ -x "$root/usr/games/$program" ] || fail "no /usr/games/$program"
+# The launcher as dorvanex, with dorvanex-play a link to it; the game it
+# starts where Debian keeps programs that players do not call by name.
+for program in usr/games/dorvanex usr/games/dorvanex-map usr/lib/games/dorvanex/dorvanex; do
+  [ -x "$root/$program" ] && [ ! -L "$root/$program" ] || fail "no /$program"
 done
+[ "$(readlink "$root/usr/games/dorvanex-play")" = dorvanex ] || fail "/usr/games/dorvanex-play is no link to dorvanex"
 for page in man6/dorvanex.6.gz man6/dorvanex-play.6.gz man1/dorvanex-map.1.gz; do
   file="$root/usr/share/man/$page"
   if [ -f "$file" ]; then
     zgrep -qF /usr/share/games/dorvanex/maps "$file" || fail "$page does not name /usr/share/games/dorvanex/maps"
+    [ "$page" != man6/dorvanex.6.gz ] || zgrep -qF /usr/lib/games/dorvanex "$file" ||
+      fail "$page does not name /usr/lib/games/dorvanex, where the game is"
   else
     fail "no /usr/share/man/$page"
   fi
@@ -59,18 +64,25 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
   "$root/usr/share/doc/dorvanex/copyright" || fail "the copyright file is not in the machine-readable format"
 
 # Every map of the source is shipped, and the shipped map tool passes it.
-for src in "$source"/maps/*.txt; do
+while read -r src; do
   name="$(basename "$src" .txt)"
   [ -f "$maps/$name.map" ] || fail "no shipped map $name.map"
   cmp -s "$src" "$maps/$name.txt" || fail "the shipped $name.txt is not the source"
-done
+done < <(map_sources "$source")
 for map in "$maps"/*.map; do
   "$root/usr/games/dorvanex-map" check "$map" >"$work/check.out" 2>&1 ||
     fail "dorvanex-map check $(basename "$map"): $(cat "$work/check.out")"
 done
 
-# The unpacked launcher finds the unpacked maps.
-check_launcher_list "$root/usr/games/dorvanex-play" "$source" "$work"
+# The unpacked launcher finds the unpacked maps, and from an empty folder
+# starts the game on the sample map.
+check_launcher_list "$root/usr/games/dorvanex" "$source" "$work"
+"$(dirname "$0")/first_menu.py" "$root/usr/games/dorvanex" >"$work/menu" 2>&1
+case $? in
+  0) ;;
+  77) echo "dorvanex in a terminal not checked: $(cat "$work/menu")" ;;
+  *) fail "dorvanex from an empty folder: $(cat "$work/menu")" ;;
+esac
 
 [ "$failures" -eq 0 ] && echo "package: all good"
 [ "$failures" -eq 0 ]

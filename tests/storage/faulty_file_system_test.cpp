@@ -50,6 +50,10 @@ class Recorder final : public ForwardingFileSystem {
   FsResult remove(const std::string&) override { return seen("remove"); }
   FsResult link(const std::string&, const std::string&) override { return seen("link"); }
   FsResult sync(int) override { return seen("sync"); }
+  FsResult makeDirectory(const std::string& path, mode_t) override { return seen("makeDirectory " + path); }
+  FsResult makeSymlink(const std::string&, const std::string& path) override {
+    return seen("makeSymlink " + path);
+  }
 
  private:
   FsResult seen(std::string call) {
@@ -93,6 +97,8 @@ const CallCase CALLS[] = {
     {Call::remove, [](FileSystem& fs) { return fs.remove("f"); }, "remove"},
     {Call::link, [](FileSystem& fs) { return fs.link("f", "g"); }, "link"},
     {Call::sync, [](FileSystem& fs) { return fs.sync(3); }, "sync"},
+    {Call::makeDirectory, [](FileSystem& fs) { return fs.makeDirectory("d", 0755); }, "makeDirectory d"},
+    {Call::makeSymlink, [](FileSystem& fs) { return fs.makeSymlink("f", "l"); }, "makeSymlink l"},
 };
 
 TEST(FaultyFileSystem, TheChosenCallOfEachKindFailsAndGoesNoFurther) {

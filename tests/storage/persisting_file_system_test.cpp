@@ -40,10 +40,10 @@ struct Stack {
   RecordFiles files{persisting};
 
   std::string open() {
-    return outcome([&] { files.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM); });
+    return outcome([&] { files.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM, TEST_PLACE); });
   }
   std::string write(unsigned seed) {
-    return outcome([&] { files.writeRecord(1, 1, patternBytes(L, seed), L); });
+    return outcome([&] { files.writeRecord(1, 1, patternBytes(L, seed), L, TEST_PLACE); });
   }
 };
 
@@ -52,7 +52,7 @@ TEST(PersistingFileSystem, EveryWriteIsPersistedOnceWithTheBytesAlreadyOnTheDisk
   s.folder.writeFile("mapone.map", patternBytes(500, 1));
   ASSERT_EQ(s.open(), "ok");
   Bytes record(L);
-  ASSERT_EQ(outcome([&] { s.files.readRecord(1, 1, record, L); }), "ok");
+  ASSERT_EQ(outcome([&] { s.files.readRecord(1, 1, record, L, TEST_PLACE); }), "ok");
   EXPECT_TRUE(s.persisted.empty()) << "opening and reading change nothing to persist";
 
   for (unsigned seed : {2u, 3u}) {
@@ -63,7 +63,7 @@ TEST(PersistingFileSystem, EveryWriteIsPersistedOnceWithTheBytesAlreadyOnTheDisk
     ASSERT_EQ(s.persisted.size(), seed - 1);
     EXPECT_EQ(s.persisted.back(), expected) << "write " << seed - 1;
   }
-  s.files.closeAllFiles();
+  s.files.closeAllFiles(TEST_PLACE);
   EXPECT_EQ(s.persisted.size(), 2u) << "closing persists nothing more";
 }
 
@@ -107,7 +107,7 @@ TEST(PersistingFileSystem, RefusalsOfTheWriteOrOfThePersisting) {
   }
 }
 
-TEST(PersistingFileSystem, RenamesRemovesAndLinksArePersistedWhenTheyHappen) {
+TEST(PersistingFileSystem, RenamesRemovesLinksAndFoldersArePersistedWhenTheyHappen) {
   Stack s;
   s.folder.writeFile("new.map", patternBytes(L, 6));
   EXPECT_TRUE(s.persisting.rename("new.map", "mapone.map").ok());
@@ -124,8 +124,16 @@ TEST(PersistingFileSystem, RenamesRemovesAndLinksArePersistedWhenTheyHappen) {
   EXPECT_EQ(s.persisted.back(), patternBytes(L, 7)) << "persisted after the link";
   EXPECT_EQ(s.persisting.link("other.map", "mapone.map").error, EEXIST);
   EXPECT_EQ(s.persisted.size(), 3u) << "a refused link changes nothing to persist";
+  EXPECT_TRUE(s.persisting.makeDirectory("scores", 0755).ok());
+  ASSERT_EQ(s.persisted.size(), 4u) << "persisted after the new folder";
+  EXPECT_EQ(s.persisting.makeDirectory("scores", 0755).error, EEXIST);
+  EXPECT_EQ(s.persisted.size(), 4u) << "a refused folder changes nothing to persist";
+  EXPECT_TRUE(s.persisting.makeSymlink("other.map", "linked.map").ok());
+  ASSERT_EQ(s.persisted.size(), 5u) << "persisted after the link";
+  EXPECT_EQ(s.persisting.makeSymlink("other.map", "linked.map").error, EEXIST);
+  EXPECT_EQ(s.persisted.size(), 5u) << "a refused link changes nothing to persist";
   EXPECT_TRUE(s.persisting.modeOf(".").ok());
-  EXPECT_EQ(s.persisted.size(), 3u) << "looking changes nothing";
+  EXPECT_EQ(s.persisted.size(), 5u) << "looking changes nothing";
 }
 
 }  // namespace

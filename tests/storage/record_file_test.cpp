@@ -48,13 +48,13 @@ class RecordFileTest : public ::testing::Test {
   RecordFiles files{fs};
 
   std::string open(const char* name, std::int16_t number = 1, std::int16_t length = L) {
-    return outcome([&] { files.openRecordFile(name, number, length, RECORD_MODE_RANDOM); });
+    return outcome([&] { files.openRecordFile(name, number, length, RECORD_MODE_RANDOM, TEST_PLACE); });
   }
   std::string read(std::int16_t number, std::int32_t record, Bytes& into, std::int16_t length) {
-    return outcome([&] { files.readRecord(number, record, into, length); });
+    return outcome([&] { files.readRecord(number, record, into, length, TEST_PLACE); });
   }
   std::string write(std::int16_t number, std::int32_t record, const Bytes& from, std::int16_t length) {
-    return outcome([&] { files.writeRecord(number, record, from, length); });
+    return outcome([&] { files.writeRecord(number, record, from, length, TEST_PLACE); });
   }
 };
 
@@ -92,17 +92,17 @@ TEST_F(RecordFileTest, ShortFilesReadWithZerosAndLongFilesKeepTheirTail) {
     RecordFiles hereFiles{hereFs};
     const Bytes before = patternBytes(size, 2);
     here.writeFile("mapone.map", before);
-    hereFiles.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM);
+    hereFiles.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM, TEST_PLACE);
 
     Bytes record(L, 0xAA);
-    hereFiles.readRecord(1, 1, record, L);
+    hereFiles.readRecord(1, 1, record, L, TEST_PLACE);
     Bytes expected(L, 0);
     std::copy_n(before.begin(), std::min<std::size_t>(size, L), expected.begin());
     EXPECT_EQ(record, expected);
     EXPECT_EQ(here.readFile("mapone.map"), before) << "opening and reading leave the file alone";
 
     const Bytes written = patternBytes(L, 3);
-    hereFiles.writeRecord(1, 1, written, L);
+    hereFiles.writeRecord(1, 1, written, L, TEST_PLACE);
     Bytes after = written;
     if (size > static_cast<std::size_t>(L)) after.insert(after.end(), before.begin() + L, before.end());
     EXPECT_EQ(here.readFile("mapone.map"), after);
@@ -249,14 +249,17 @@ TEST_F(RecordFileTest, NamesAndTheOrderOfTheChecks) {
       {"ok.dat", 2, 0, "Illegal function call"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(outcome([&] { files.openRecordFile(Text(c.name), c.number, c.length, RECORD_MODE_RANDOM); }),
+    EXPECT_EQ(outcome([&] {
+                files.openRecordFile(Text(c.name), c.number, c.length, RECORD_MODE_RANDOM, TEST_PLACE);
+              }),
               c.expected)
         << c.name.substr(0, 20);
   }
   EXPECT_EQ(folder.names("sub"), std::vector<std::string>{"mapone.map"});
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"plain", "sub"})) << "no refused open left a file";
   EXPECT_EQ(open("mode.dat", 3), "ok");
-  EXPECT_EQ(outcome([&] { files.openRecordFile("other.dat", 4, L, 2); }), "Illegal function call");
+  EXPECT_EQ(outcome([&] { files.openRecordFile("other.dat", 4, L, 2, TEST_PLACE); }),
+            "Illegal function call");
 }
 
 TEST_F(RecordFileTest, NameInOtherLettersIsUsedBeforeANewFileIsMade) {
@@ -284,15 +287,15 @@ TEST_F(RecordFileTest, NameInOtherLettersIsUsedBeforeANewFileIsMade) {
     }
     PosixFileSystem hereFs{here.fd()};
     RecordFiles hereFiles{hereFs};
-    hereFiles.openRecordFile(c.name, 1, 20, RECORD_MODE_RANDOM);
+    hereFiles.openRecordFile(c.name, 1, 20, RECORD_MODE_RANDOM, TEST_PLACE);
     Bytes record(20);
-    hereFiles.readRecord(1, 1, record, 20);
+    hereFiles.readRecord(1, 1, record, 20, TEST_PLACE);
     const std::string used = c.used ? c.used : "";
     Bytes expected(used.begin(), used.end());
     expected.resize(20);
     EXPECT_EQ(record, expected);
 
-    hereFiles.writeRecord(1, 2, Bytes{42}, 1);
+    hereFiles.writeRecord(1, 2, Bytes{42}, 1, TEST_PLACE);
     const std::string usedPath = c.used ? c.used : c.name;
     EXPECT_EQ(here.readFile(usedPath)->back(), 42) << "the write goes to the file that was read";
     const bool inSub = std::string(c.name).starts_with("sub/");
@@ -405,10 +408,10 @@ TEST_F(RecordFileTest, OperatingSystemErrorsMapOntoMessages) {
     RecordFiles hereFiles{faulty};
     Bytes buffer(L);
     const std::string got = outcome([&] {
-      hereFiles.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM);
-      if (c.then == Then::read) hereFiles.readRecord(1, 1, buffer, L);
-      if (c.then == Then::write) hereFiles.writeRecord(1, 1, buffer, L);
-      if (c.then == Then::close) hereFiles.closeAllFiles();
+      hereFiles.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM, TEST_PLACE);
+      if (c.then == Then::read) hereFiles.readRecord(1, 1, buffer, L, TEST_PLACE);
+      if (c.then == Then::write) hereFiles.writeRecord(1, 1, buffer, L, TEST_PLACE);
+      if (c.then == Then::close) hereFiles.closeAllFiles(TEST_PLACE);
     });
     EXPECT_EQ(got, c.expected);
     if (c.tries) {
@@ -451,14 +454,18 @@ TEST(RecordFileShortWrites, AreDiskFullAndLeaveTheFileAsItWas) {
     RecordFiles files{fs};
     const Bytes old = patternBytes(c.before, 7);
     folder.writeFile("mapone.map", old);
-    ASSERT_EQ(outcome([&] { files.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM); }), "ok");
+    ASSERT_EQ(outcome([&] { files.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM, TEST_PLACE); }),
+              "ok");
     fs.shortenCall(Call::write, 1, c.taken);
-    EXPECT_EQ(outcome([&] { files.writeRecord(1, c.record, patternBytes(L, 8), L); }), "Disk full") << c.name;
+    EXPECT_EQ(outcome([&] { files.writeRecord(1, c.record, patternBytes(L, 8), L, TEST_PLACE); }),
+              "Disk full")
+        << c.name;
     EXPECT_EQ(folder.readFile("mapone.map"), old) << c.name;
     // The file is still usable: the next write goes through whole.
-    EXPECT_EQ(outcome([&] { files.writeRecord(1, c.record, patternBytes(L, 9), L); }), "ok") << c.name;
+    EXPECT_EQ(outcome([&] { files.writeRecord(1, c.record, patternBytes(L, 9), L, TEST_PLACE); }), "ok")
+        << c.name;
     Bytes back(L);
-    EXPECT_EQ(outcome([&] { files.readRecord(1, c.record, back, L); }), "ok") << c.name;
+    EXPECT_EQ(outcome([&] { files.readRecord(1, c.record, back, L, TEST_PLACE); }), "ok") << c.name;
     EXPECT_EQ(back, patternBytes(L, 9)) << c.name;
   }
 }
@@ -476,15 +483,15 @@ TEST_F(RecordFileTest, CloseAllFilesFreesEachEntryBeforeARefusedCloseIsReported)
   ASSERT_EQ(open("two.dat", 2), "ok");
   fs.failCall(Call::close, 1, EIO);
 
-  EXPECT_EQ(outcome([&] { files.closeAllFiles(); }), "Device fault");
+  EXPECT_EQ(outcome([&] { files.closeAllFiles(TEST_PLACE); }), "Device fault");
   EXPECT_EQ(fs.calls(Call::close), 1);
   Bytes buffer(L);
   EXPECT_EQ(read(1, 1, buffer, L), "Bad file name or number") << "file 1 left the table";
   EXPECT_EQ(read(2, 1, buffer, L), "ok") << "file 2 is closed on the next pass";
 
-  EXPECT_EQ(outcome([&] { files.closeAllFiles(); }), "ok");
+  EXPECT_EQ(outcome([&] { files.closeAllFiles(TEST_PLACE); }), "ok");
   EXPECT_EQ(fs.calls(Call::close), 2);
-  EXPECT_EQ(outcome([&] { files.closeAllFiles(); }), "ok");
+  EXPECT_EQ(outcome([&] { files.closeAllFiles(TEST_PLACE); }), "ok");
   EXPECT_EQ(fs.calls(Call::close), 2);
   EXPECT_EQ(open("one.dat", 1), "ok") << "the number is free again";
 }
@@ -502,13 +509,13 @@ class SilentIo : public EndIo {
 TEST_F(RecordFileTest, EndSequenceClosesEveryFileAndReportsARefusedCloseOnce) {
   SilentIo io;
   ProgramEnds ends(io);
-  files.registerCloseAllFiles(ends);
+  files.registerCloseAllFiles(ends, TEST_PLACE);
   folder.writeFile("one.dat", {});
   folder.writeFile("two.dat", {});
   fs.failCall(Call::close, 1, EIO);
   const EndResult result = ends.run([&] {
-    files.openRecordFile("one.dat", 1, L, RECORD_MODE_RANDOM);
-    files.openRecordFile("two.dat", 2, L, RECORD_MODE_RANDOM);
+    files.openRecordFile("one.dat", 1, L, RECORD_MODE_RANDOM, TEST_PLACE);
+    files.openRecordFile("two.dat", 2, L, RECORD_MODE_RANDOM, TEST_PLACE);
   });
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_EQ(result.failures[0].number, DEVICE_FAULT);
@@ -548,12 +555,13 @@ TEST(RecordFileRefusals, FileModesAsAnUnprivilegedUser) {
           FaultyFileSystem fs{posix};
           RecordFiles files{fs};
           Bytes buffer(L);
-          std::string report =
-              "open=" + outcome([&] { files.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM); });
+          std::string report = "open=" + outcome([&] {
+                                 files.openRecordFile("mapone.map", 1, L, RECORD_MODE_RANDOM, TEST_PLACE);
+                               });
           if (report == "open=ok") {
-            report += " read=" + outcome([&] { files.readRecord(1, 1, buffer, L); });
+            report += " read=" + outcome([&] { files.readRecord(1, 1, buffer, L, TEST_PLACE); });
             if (buffer != patternBytes(L, 9) && report.ends_with("=ok")) report += "(wrong bytes)";
-            report += " write=" + outcome([&] { files.writeRecord(1, 1, buffer, L); });
+            report += " write=" + outcome([&] { files.writeRecord(1, 1, buffer, L, TEST_PLACE); });
           }
           return report + " tries=" + triesOf(fs);
         },

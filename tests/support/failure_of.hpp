@@ -5,6 +5,13 @@
 
 #include "core/failure.hpp"
 
+namespace dorvanex {
+
+// The place a test's own calls pass where the place is not what it tests.
+inline constexpr Where TEST_PLACE = at(0xFFFF);
+
+}  // namespace dorvanex
+
 namespace dorvanex::test {
 
 // The number of the failure the call raised, or 0 when it returned.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "tools/map_tool.hpp"
+#include "tools/map_file/map_source.hpp"
 
 namespace dorvanex::test {
 namespace {
@@ -55,7 +55,7 @@ std::string_view keyOf(std::string_view line) {
 
 MapRecord mapFromSource(std::string_view source) {
   const std::string text = joined(sourceLines(source));
-  const maptool::ParsedSource parsed = maptool::parseMapSource(text);
+  const mapfile::ParsedSource parsed = mapfile::parseMapSource(text);
   if (!parsed.record) {
     throw std::invalid_argument("test map source, line " + std::to_string(parsed.line) + ": " + parsed.error +
                                 "\n" + text);

@@ -23,7 +23,7 @@ class Watchdog : public ::testing::EmptyTestEventListener {
 };
 
 // Before main: the listener list owns it.
-const bool installed = [] {
+const bool WATCHDOG_INSTALLED = [] {
   ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
   return true;
 }();

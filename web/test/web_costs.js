@@ -106,7 +106,7 @@ async function main() {
   try {
     fs.writeFileSync(path.join(work, 'play.txt'), PLAY_MAP);
     const playMap = path.join(work, 'play.map');
-    execFileSync(settings['map-tool'], ['build', path.join(work, 'play.txt'), '-o', playMap], { stdio: 'ignore' });
+    execFileSync(settings['map-tool'], ['build', '--force', path.join(work, 'play.txt'), '-o', playMap], { stdio: 'ignore' });
 
     console.log('Sizes, gzipped -9 (bytes as served in brackets):');
     // The page's own scripts are the site's others, whatever their number.

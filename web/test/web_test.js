@@ -670,7 +670,7 @@ async function main() {
     const source = fs.readFileSync(settings['map-source'], 'utf8').replace(/^maze:$/m, 'dot-count: 2\nmaze:');
     fs.writeFileSync(path.join(work, 'two.txt'), source);
     const files = Object.fromEntries(Object.entries(OPENED).map(([map, [file]]) => [map, path.join(work, file)]));
-    execFileSync(settings['map-tool'], ['build', path.join(work, 'two.txt'), '-o', files.two], { stdio: 'ignore', timeout: 10000 });
+    execFileSync(settings['map-tool'], ['build', '--force', path.join(work, 'two.txt'), '-o', files.two], { stdio: 'ignore', timeout: 10000 });
     fs.copyFileSync(files.two, files.three);
     for (const name of ['mapone', 'cistern']) files[name] = path.join(settings.site, 'maps', `${name}.map`);
     // The name field: 30 bytes from byte 8, blank padded.

@@ -1,0 +1,173 @@
+#include "tools/map_file/map_source.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/tools/map_file/map_sources.hpp"
+
+namespace dorvanex::mapfile {
+namespace {
+
+using fixtures::GOOD_DOTS;
+using fixtures::GOOD_HEADER;
+using fixtures::GOOD_ROWS;
+using fixtures::rowText;
+using fixtures::sourceWith;
+
+TEST(MapSource, StartMarksKeysAndDefaults) {
+  std::vector<std::string> byKey = GOOD_ROWS;
+  byKey[1][1] = '.';
+  byKey[8][28] = ' ';
+  struct Case {
+    const char* what;
+    std::string source;
+    int playerRow, playerCol;
+    char underPlayer;
+    int chaserRow, chaserCol;
+    char underChaser;
+    int dotCount;
+  } cases[] = {
+      {"marks", sourceWith(GOOD_HEADER), 2, 2, ' ', 9, 29, '.', GOOD_DOTS},
+      {"by number", sourceWith("name: K\nplayer: 2 2\nchaser: 9 29\n", byKey), 2, 2, '.', 9, 29, ' ', 107},
+      {"outside, by number", sourceWith("name: K\nplayer: 0 -1\nchaser: 11 31\n", byKey), 0, -1, 0, 11, 31, 0,
+       107},
+      {"dot count given", sourceWith("name: K\ndot-count: -7\n"), 2, 2, ' ', 9, 29, '.', -7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ParsedSource parsed = parseMapSource(c.source);
+    ASSERT_TRUE(parsed.record) << parsed.error;
+    const MapRecord& r = *parsed.record;
+    EXPECT_EQ(r.playerStartRow, c.playerRow);
+    EXPECT_EQ(r.playerStartCol, c.playerCol);
+    EXPECT_EQ(r.chaserStartRow, c.chaserRow);
+    EXPECT_EQ(r.chaserStartCol, c.chaserCol);
+    if (c.underPlayer) {
+      EXPECT_EQ(rowText(r, c.playerRow)[static_cast<std::size_t>(c.playerCol - 1)], c.underPlayer);
+    }
+    if (c.underChaser) {
+      EXPECT_EQ(rowText(r, c.chaserRow)[static_cast<std::size_t>(c.chaserCol - 1)], c.underChaser);
+    }
+    EXPECT_EQ(r.dotCount, c.dotCount);
+  }
+
+  const ParsedSource plain = parseMapSource(sourceWith("name: \\x01A\\\\\\xfF\r\n"));
+  ASSERT_TRUE(plain.record) << plain.error;
+  // clang-format off
+  EXPECT_EQ(readFixedText(plain.record->mapName).str().substr(0, 5), std::string("\x01" "A\\\xFF ", 5));
+  // clang-format on
+  EXPECT_EQ(readFixedText(plain.record->highScoreInitials), Text("     ")) << "no initials: blanks";
+  EXPECT_EQ(plain.record->highScore, 0);
+}
+
+// The name and the initials are UTF-8, each character stored as its byte in
+// code page 437; comments may hold anything.
+TEST(MapSource, NamesInUtf8BecomeCodePage437) {
+  struct Case {
+    std::string header;
+    std::string name;  // as stored, without its padding
+    std::string initials;
+  } cases[] = {
+      {"name: CAF\xC3\x89 MAZE\ninitials: \xC3\xA9\xC3\xB1\n", "CAF\x90 MAZE", "\x82\xA4"},
+      {"name: \xC2\xA3 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x96\x91\n", "\x9C \xC9\xCD\xBB \xB0", ""},
+      // A character and an escape side by side, and a comment in UTF-8.
+      {"; caf\xC3\xA9 \xE2\x82\xAC\nname: \xC3\xA9\\x82\xC3\xA9\n", "\x82\x82\x82", ""},
+      {"name: " +
+           [] {
+             std::string n;
+             for (int i = 0; i < 30; ++i) n += "\xC3\xA9";
+             return n;
+           }() +
+           "\n",
+       std::string(30, '\x82'), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    const ParsedSource parsed = parseMapSource(sourceWith(c.header));
+    ASSERT_TRUE(parsed.record) << parsed.error;
+    std::string name = readFixedText(parsed.record->mapName).str();
+    std::string initials = readFixedText(parsed.record->highScoreInitials).str();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!initials.empty() && initials.back() == ' ') initials.pop_back();
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(initials, c.initials);
+  }
+}
+
+TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
+  std::vector<std::string> shortRow = GOOD_ROWS, longRow = GOOD_ROWS, tabRow = GOOD_ROWS,
+                           twoPlayers = GOOD_ROWS, noChaser = GOOD_ROWS;
+  shortRow[3].pop_back();
+  longRow[4] += "#";
+  tabRow[5][14] = '\t';
+  twoPlayers[3][1] = 'c';
+  noChaser[8][28] = '.';
+  const std::vector<std::string> nineRows(GOOD_ROWS.begin(), GOOD_ROWS.end() - 1);
+  struct Case {
+    std::string source;
+    int line;
+    const char* message;  // a part of it
+  } cases[] = {
+      {sourceWith(""), 0, "no name"},
+      {"name: X\n", 0, "no maze"},
+      {sourceWith("name: X\n", nineRows), 2, "the maze has 9 rows"},
+      {sourceWith("name: X\n", {GOOD_ROWS[0]}), 2, "the maze has 1 row; it needs exactly 10"},
+      {sourceWith("name: X\n", {"#"}), 3, "maze row 1 has 1 character; every row has exactly 30"},
+      {sourceWith("name: X\n", shortRow), 6, "maze row 4 has 29 characters"},
+      {sourceWith("name: X\n", longRow), 7, "maze row 5 has 31 characters"},
+      {sourceWith("name: X\n", tabRow), 8, "a tab in a maze row"},
+      {sourceWith("name: X\n", twoPlayers), 6, "a second start cell for the player (the first is on line 4)"},
+      {sourceWith("name: X\nplayer: 3 3\n"), 5,
+       "a second start cell for the player (the first is on line 2)"},
+      {sourceWith("name: X\n", noChaser), 0, "no start cell for the chaser"},
+      {sourceWith("name: X\nhigh-score: lots\n"), 2, "high-score must be a whole number"},
+      {sourceWith("name: X\nhigh-score: 32768\n"), 2,
+       "high-score must be a whole number from -32768 to 32767"},
+      {sourceWith("name: X\ndot-count: 1.5\n"), 2, "dot-count must be a whole number"},
+      {sourceWith("name: X\nplayer: 3\n"), 2, "player takes a row and a column"},
+      {sourceWith("name: X\ninitials: ABCDEF\n"), 2, "initials: 6 characters, but at most 5 fit"},
+      {sourceWith("name: " + std::string(31, 'N') + "\n"), 1, "name: 31 characters, but at most 30 fit"},
+      {sourceWith("name: A\\q\n"), 1, "starts \\xHH"},
+      {sourceWith("name: A\\x4\n"), 1, "starts \\xHH"},
+      {sourceWith("name: X\ncolour: red\n"), 2, "unknown key \"colour\""},
+      {sourceWith("name: X\nname: Y\n"), 2, "\"name\" again (first on line 1)"},
+      {sourceWith("name: X\nhigh-score: 1\xC3\xA9\n"), 2, "column 14: byte 0xC3 is not plain ASCII"},
+      {sourceWith("name: X\n", {GOOD_ROWS[0], "#C\xC3\xA9"}), 4, "column 3: byte 0xC3 is not plain ASCII"},
+      // The name and the initials in UTF-8: what code page 437 lacks, and
+      // what is no UTF-8, named by its character's column.
+      {sourceWith("name: 5 \xE2\x82\xAC\n"), 1,
+       "column 9: the character U+20AC is not in code page 437, the game's character set"},
+      {sourceWith("name: X\ninitials: \xC3\xA9\xC5\x93\n"), 2, "column 12: the character U+0153 is not in"},
+      {sourceWith("name: \xF0\x9F\x98\x80\n"), 1, "column 7: the character U+1F600 is not in"},
+      {sourceWith("name: \xC2\x85\n"), 1, "column 7: the character U+0085 is not in"},
+      {sourceWith("name: Caf\xE9\n"), 1, "column 10: byte 0xE9 does not start a UTF-8 character"},
+      {sourceWith("name: \xC3(\n"), 1, "column 7: byte 0xC3 does not start a UTF-8 character"},
+      {sourceWith("name: \xA9\n"), 1, "column 7: byte 0xA9 does not start a UTF-8 character"},
+      {sourceWith("name: \xC0\xAF\n"), 1, "column 7: byte 0xC0 does not start a UTF-8 character"},
+      {sourceWith("name: \xE0\x80\xAF\n"), 1, "column 7: byte 0xE0 does not start a UTF-8 character"},
+      {sourceWith("name: \xED\xA0\x80\n"), 1, "column 7: byte 0xED does not start a UTF-8 character"},
+      {sourceWith("name: \xF4\x90\x80\x80\n"), 1, "column 7: byte 0xF4 does not start a UTF-8 character"},
+      {sourceWith("name: A\xE2\x95\n"), 1, "column 8: byte 0xE2 does not start a UTF-8 character"},
+      {sourceWith("name: " +
+                  [] {
+                    std::string n;
+                    for (int i = 0; i < 31; ++i) n += "\xC3\xA9";
+                    return n;
+                  }() +
+                  "\n"),
+       1, "name: 31 characters, but at most 30 fit"},
+      {sourceWith("name: X\n") + "; a comment is fine\n\nmore\n", 15, "text after the ten maze rows"},
+      {sourceWith("name: X\nthis line\n"), 2, "expected \"key: value\" or \"maze:\""},
+  };
+  for (const Case& c : cases) {
+    const ParsedSource parsed = parseMapSource(c.source);
+    EXPECT_FALSE(parsed.record) << c.message;
+    EXPECT_EQ(parsed.line, c.line) << c.message;
+    EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+  }
+}
+
+}  // namespace
+}  // namespace dorvanex::mapfile
