@@ -6,10 +6,13 @@
 import { Game } from './host.js';
 import { PAGE_OBJECT } from './page_contract.js';
 import { Layout } from './layout.js';
-import { isOwn, mapName, ownFolder } from './storage.js';
+import { checkMap } from './checked_maps.js';
+import { forgetFolder, isOwn, mapName, ownFolder } from './storage.js';
 import { isTouchScreen, wireTouch } from './touch.js';
 
 const LAST_MAP = 'dorvanex-last-map';
+// The maps' names as the picker shows them, by folder.
+const MAP_NAMES = 'dorvanex-map-names';
 const FONT = '"DORVANEX DejaVu Sans Mono", "DejaVu Sans Mono", monospace';
 const FONT_SIZE = 18;
 
@@ -48,8 +51,55 @@ function sendKeys(text) {
   if (game !== null) game.deliver(encoder.encode(text));
 }
 
+function mapNames() {
+  try {
+    return JSON.parse(localStorage.getItem(MAP_NAMES)) ?? {};
+  } catch {
+    return {};
+  }
+}
+
+function nameMap(folder, name) {
+  const names = mapNames();
+  if (name === null) delete names[folder];
+  else names[folder] = name;
+  localStorage.setItem(MAP_NAMES, JSON.stringify(names));
+}
+
+// A map by its name, a player's own marked as such; by its folder until
+// its name is known.
 function label(folder) {
-  return isOwn(folder) ? `your map: ${mapName(folder)}` : folder;
+  const name = mapNames()[folder] || mapName(folder);
+  return isOwn(folder) ? `${name} (yours)` : name;
+}
+
+// The shipped maps' names, from their files, once the page is up.
+async function nameShipped() {
+  for (const folder of shipped) {
+    if (mapNames()[folder]) continue;
+    const response = await fetch(`maps/${folder}.map`);
+    if (!response.ok) continue;
+    const checked = await checkMap(new Uint8Array(await response.arrayBuffer()), `${folder}.map`);
+    if (checked.refusal === null) nameMap(folder, checked.name);
+  }
+  for (const option of $('map').options) option.textContent = label(option.value);
+}
+
+// A message above the screen: text, and the lines of a list under it.
+function say(text, lines = []) {
+  $('message-text').textContent = text;
+  $('message-list').replaceChildren(
+    ...lines.map((line) => {
+      const item = document.createElement('li');
+      item.textContent = line;
+      return item;
+    }),
+  );
+  $('message').hidden = false;
+}
+
+function hush() {
+  $('message').hidden = true;
 }
 
 function showPicker(folders, chosen) {
@@ -123,9 +173,11 @@ const around = {
     localStorage.setItem(LAST_MAP, run.folder);
     const own = [...new Set([...folders, run.folder])].filter(isOwn).sort();
     showPicker([...shipped, ...own], run.folder);
+    $('forget').hidden = !isOwn(run.folder);
   },
   unplayable() {
     localStorage.removeItem(LAST_MAP);
+    $('forget').hidden = true;
     showPicker(shipped, null);
     return shipped[0];
   },
@@ -165,7 +217,46 @@ function wireTerminal() {
 }
 
 function wireMapPicker() {
-  $('map').addEventListener('change', (event) => start(event.target.value));
+  $('map').addEventListener('change', (event) => {
+    hush();
+    start(event.target.value);
+  });
+}
+
+// A map file opened is played only when the map tool's check passes it;
+// else the page says why, in the tool's words, and the game goes on.
+async function openMap(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const checked = await checkMap(bytes, file.name);
+  if (checked.refusal !== null) {
+    say(`${file.name}: ${checked.refusal}`);
+  } else if (checked.problems.length > 0) {
+    say(`${file.name}: not opened, for what would spoil a game:`, checked.problems);
+  } else {
+    hush();
+    const folder = ownFolder(file.name);
+    nameMap(folder, checked.name);
+    await start(folder, bytes);
+  }
+  term.focus();
+}
+
+// Forgets the player's map being played, high score and all, and plays
+// the first shipped map.
+function forget() {
+  const folder = game?.folder;
+  if (!folder || !isOwn(folder) || !confirm(`Forget ${label(folder)} and its high score?`)) {
+    term.focus();
+    return;
+  }
+  starting = starting.then(async () => {
+    await game.hangUp();
+    await forgetFolder(game.idbfs, folder);
+    nameMap(folder, null);
+    localStorage.removeItem(LAST_MAP);
+  });
+  hush();
+  start(shipped[0]);
 }
 
 // The page's own buttons give the focus back to the terminal once done,
@@ -175,9 +266,10 @@ function wireMapFiles() {
   $('file').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
-    if (file) start(ownFolder(file.name), new Uint8Array(await file.arrayBuffer()));
+    if (file) await openMap(file);
     else term.focus();
   });
+  $('forget').addEventListener('click', forget);
   $('file').addEventListener('cancel', () => term.focus());
   $('download').addEventListener('click', () => {
     const bytes = game?.mapFile();
@@ -233,4 +325,5 @@ keepForOffline();
   layout.fit();
   const last = localStorage.getItem(LAST_MAP);
   start(last || shipped[0]);
+  nameShipped().catch((error) => console.warn(`The maps' names: ${error}`));
 })();

@@ -102,3 +102,19 @@ export function persist(fs) {
 export function readMap(fs, folder) {
   return fs.readFile(`${STORE}/${folder}/${MAP_FILE}`);
 }
+
+// Forgets the map of folder, its high score with it: its database deleted,
+// once the program's file system idbfs has let go of it. Another page
+// still playing it holds the deletion up until it goes; this page does not
+// wait for that.
+export function forgetFolder(idbfs, folder) {
+  const path = `${STORE}/${folder}`;
+  idbfs?.dbs?.[path]?.close();
+  if (idbfs?.dbs) delete idbfs.dbs[path];
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.deleteDatabase(path);
+    request.onsuccess = () => resolve();
+    request.onblocked = () => resolve();
+    request.onerror = () => reject(request.error);
+  });
+}

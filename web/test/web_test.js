@@ -11,7 +11,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -27,19 +27,21 @@ const MENU = fs.readFileSync(path.join(__dirname, '..', '..', 'tests', 'support'
 const ENDED = 'The game has ended.';
 
 // The maps opened with "open a map file", their files' names, and the folders
-// the page plays them in: glyphs's file name is cleaned into a folder name.
+// the page plays them in: oddname's file name is cleaned into a folder name.
 const OPENED = {
   two: ['two.map', 'own-two'],
   three: ['three.map', 'own-three'],
-  glyphs: ['Glyphs-1.5 & bytes (\u00fc), of a name that is too long.MAP', 'own-Glyphs-1.5_bytes_of_a_name_that_is_too_l'],
-  empty: ['empty.map', 'own-empty'],
+  oddname: ['Glyphs-1.5 & bytes (\u00fc), of a name that is too long.MAP', 'own-Glyphs-1.5_bytes_of_a_name_that_is_too_l'],
 };
+// Maps the map tool's check refuses, put among the shipped maps of the
+// test's copy of the site, which the page plays unchecked.
+const SHIPPED_FOR_TEST = ['glyphs', 'empty'];
 
 // Each case starts on its map: a shipped one picked in the picker, or an
-// opened one: two, the sample maze whose dot count is 2, so that two steps
-// win; glyphs, whose name holds control bytes and bytes of code page 437
-// that must show as their glyphs; empty, an empty file, whose first game
-// fails. Then it takes its steps:
+// opened one: two (and three and oddname), the sample maze with two dots
+// only, right of the player, so that two steps win; glyphs, whose name holds
+// control bytes and bytes of code page 437 that must show as their glyphs;
+// empty, an empty file, whose first game fails. Then it takes its steps:
 //   type: pieces typed; the screen must then be the in-memory one after all
 //         pieces since the start, and rows (row number to its text, trailing
 //         blanks left out, or a pattern) as given; notice: the page's end
@@ -249,6 +251,19 @@ const CASES = [
       { touch: ['2', 'pause', '3', '4'], rows: { 15: '?>? 4' } },
       { touch: ['backspace', 'break'], rows: { 15: '?>? *Break*', 16: 'Hit any key to return to system' } },
       { touch: ['7'], notice: ENDED },
+    ],
+  },
+  {
+    name: 'a map opened from a file of an odd name, in the picker by its name',
+    map: 'oddname',
+    steps: [
+      { type: [], rows: { 4: 'MAP NAME: THE COPPER WARRENS' } },
+      {
+        page: `[...document.querySelectorAll('#map option')].map((option) => option.textContent).join('|') ===
+          'THE COPPER WARRENS|THE SALT CISTERN|' + [...document.querySelectorAll('#map option')].slice(2, -1).map((option) => option.textContent).join('|') + '|THE COPPER WARRENS (yours)'`,
+        what: 'the picker\'s names',
+      },
+      { page: '!document.getElementById("forget").hidden', what: 'forget offered for a map of one\'s own' },
     ],
   },
   { name: 'choice 7 and the end notice', map: 'mapone', steps: [{ type: ['7\r'], rows: { 15: '?>? 7' }, notice: ENDED }, { again: true }] },
@@ -661,24 +676,118 @@ async function offline(browser, settings, files) {
   }
 }
 
+// Files the map tool's check refuses, opened one after another: each is
+// refused in the words of the map tool's own check of the same file, the
+// game on the map before goes on, and nothing joins the picker.
+async function refusedFiles(browser, url, settings, work) {
+  let noise = 12345;
+  const random = () => (noise = (noise * 1103515245 + 12345) % 2 ** 31) >> 16;
+  const forced = path.join(work, 'forced.txt');
+  fs.writeFileSync(forced, fs.readFileSync(settings['map-source'], 'utf8').replace(/^maze:$/m, 'dot-count: 2\nmaze:'));
+  execFileSync(settings['map-tool'], ['build', '--force', forced, '-o', path.join(work, 'won-too-soon.map')], {
+    stdio: 'ignore',
+    timeout: 10000,
+  });
+  const refused = [
+    ['empty.map', ''],
+    ['notes.txt', 'This is not a map, only a note.\n'],
+    ['two.txt', fs.readFileSync(path.join(work, 'two.txt'))],
+    ['noise.map', Buffer.from(Array.from({ length: 347 }, () => random() & 0xff))],
+    ['won-too-soon.map', null],
+  ];
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url);
+    for (const [name, bytes] of refused) {
+      const file = path.join(work, name);
+      if (bytes !== null) fs.writeFileSync(file, bytes);
+      const tool = spawnSync(path.resolve(settings['map-tool']), ['check', name], { cwd: work, encoding: 'utf8', timeout: 10000 });
+      const expected = tool.stderr
+        ? { text: tool.stderr.trimEnd().replace(/^dorvanex-map: /, ''), list: [] }
+        : {
+            text: `${name}: not opened, for what would spoil a game:`,
+            list: tool.stdout
+              .trimEnd()
+              .split('\n')
+              .filter((line) => !line.startsWith(`${name}: warning: `))
+              .map((line) => line.slice(name.length + 2)),
+          };
+      assert.equal(tool.status, 1, `${name}: the map tool passes it`);
+      await game.page.evaluate(() => (document.getElementById('message').hidden = true));
+      await (await game.page.$('#file')).uploadFile(file);
+      await until(() => game.page.evaluate(() => !document.getElementById('message').hidden), `${name}: a message`);
+      const shown = await game.page.evaluate(() => ({
+        text: document.getElementById('message-text').textContent,
+        list: [...document.querySelectorAll('#message-list li')].map((item) => item.textContent),
+      }));
+      assert.deepEqual(shown, expected, `${name}: the message`);
+      assert.equal(await game.folder(), 'mapone', `${name}: the map played`);
+      assert.deepEqual((await game.rows()).slice(0, 15), MENU, `${name}: the menu`);
+    }
+    const options = await game.page.$$eval('#map option', (all) => all.map((option) => option.value));
+    assert.deepEqual(options.filter((name) => name.startsWith('own-')), [], 'refused maps in the picker');
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await context.close();
+  }
+}
+
+// A map of one's own forgotten, with its high score: the picker drops it,
+// its storage goes, and the same file opened again starts afresh.
+async function forgetMap(browser, url, files) {
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url);
+    await pickMap(game, { map: 'two' }, files);
+    for (const piece of ['5\rdd', 'ZOE\r', 'x']) await game.type(piece);
+    assert.equal((await game.rows())[4], 'THE HIGH SCORE IS HELD BY: ZOE');
+    game.page.once('dialog', (dialog) => dialog.accept());
+    await game.page.click('#forget');
+    await until(async () => (await game.folder()) === 'mapone', 'the first shipped map');
+    await game.idle('the menu of the first shipped map');
+    const options = await game.page.$$eval('#map option', (all) => all.map((option) => option.value));
+    assert.deepEqual(options.filter((name) => name.startsWith('own-')), [], 'the map forgotten is in the picker');
+    assert.equal(await game.page.evaluate(() => document.getElementById('forget').hidden), true, 'forget offered');
+    const stored = await game.page.evaluate(() => indexedDB.databases().then((all) => all.map((one) => one.name)));
+    assert.ok(!stored.includes('/dorvanex/own-two'), 'the map forgotten is still stored');
+    await pickMap(game, { map: 'two' }, files);
+    assert.equal((await game.rows())[5], 'THE HIGH SCORE IS:  0', 'the high score forgotten');
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const settings = options(['site', 'screens', 'map-tool', 'map-source']);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvanex-web-test-'));
-  const server = await serve(settings.site);
+  // The test's copy of the site, with maps of its own among the shipped.
+  const site = path.join(work, 'site');
+  fs.mkdirSync(site);
+  const server = await serve(site);
   const chromium = await launch();
   try {
-    const source = fs.readFileSync(settings['map-source'], 'utf8').replace(/^maze:$/m, 'dot-count: 2\nmaze:');
+    // The maze's dots all eaten but the two right of the player.
+    const source = fs
+      .readFileSync(settings['map-source'], 'utf8')
+      .replace(/^maze:$/m, 'dot-count: 2\nmaze:')
+      .replace(/^#.*#$/gm, (row) => row.replaceAll('.', ' '))
+      .replace('#C  ', '#C..');
     fs.writeFileSync(path.join(work, 'two.txt'), source);
     const files = Object.fromEntries(Object.entries(OPENED).map(([map, [file]]) => [map, path.join(work, file)]));
-    execFileSync(settings['map-tool'], ['build', '--force', path.join(work, 'two.txt'), '-o', files.two], { stdio: 'ignore', timeout: 10000 });
+    execFileSync(settings['map-tool'], ['build', path.join(work, 'two.txt'), '-o', files.two], { stdio: 'ignore', timeout: 10000 });
     fs.copyFileSync(files.two, files.three);
-    for (const name of ['mapone', 'cistern']) files[name] = path.join(settings.site, 'maps', `${name}.map`);
+    fs.copyFileSync(files.two, files.oddname);
+    fs.cpSync(settings.site, site, { recursive: true });
+    for (const name of ['mapone', 'cistern', ...SHIPPED_FOR_TEST]) files[name] = path.join(site, 'maps', `${name}.map`);
     // The name field: 30 bytes from byte 8, blank padded.
     const glyphs = fs.readFileSync(files.mapone);
     Buffer.from([1, 27, 0xb0, 0xdb, 0x82, 8, 14, 0xff, ...Buffer.from('END')]).copy(glyphs, 8);
     glyphs.fill(32, 8 + 11, 8 + 30);
     fs.writeFileSync(files.glyphs, glyphs);
     fs.writeFileSync(files.empty, '');
+    const index = path.join(site, 'maps', 'index.json');
+    fs.writeFileSync(index, JSON.stringify([...JSON.parse(fs.readFileSync(index, 'utf8')), ...SHIPPED_FOR_TEST]));
 
     let failed = 0;
     const run = async (name, body) => {
@@ -695,7 +804,9 @@ async function main() {
       ['the break key during play', () => breakDuringPlay(chromium.browser, server.url)],
       ['two pages at once', () => twoPages(chromium.browser, server.url, files)],
       ['the last map gone', () => lastMapGone(chromium.browser, server.url)],
-      ['offline, and the next build', () => offline(chromium.browser, settings, files)],
+      ['opened files the map tool refuses', () => refusedFiles(chromium.browser, server.url, settings, work)],
+      ['a map forgotten', () => forgetMap(chromium.browser, server.url, files)],
+      ['offline, and the next build', () => offline(chromium.browser, { ...settings, site }, files)],
     ];
     // --only PATTERN: the tests whose names match, while working on them.
     const only = new RegExp(settings.only ?? '');
