@@ -48,6 +48,19 @@ std::string shown(const FixedText<N>& text) {
   return out;
 }
 
+// The record with its high score and initials left out, in hex: the same
+// for two files of one map, whoever holds its record.
+std::string mapKey(MapRecordBytes record) {
+  std::fill(record.begin() + HIGH_SCORE_AT, record.begin() + DOT_COUNT_AT, std::uint8_t{0});
+  std::string key;
+  for (const std::uint8_t byte : record) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", byte);
+    key += digits;
+  }
+  return key;
+}
+
 std::string answer;
 
 }  // namespace
@@ -55,8 +68,8 @@ std::string answer;
 // The check of a file of size bytes, the first length of them at bytes
 // (all of it, or mapSourceLimit of a bigger one), named name for the tool's
 // advice. Answers in JSON: refusal, why it is no map file (or null);
-// problems, what would spoil a game; and the map's name, highScore and
-// initials.
+// problems, what would spoil a game; the map's name, highScore and
+// initials; and its key, which two files of one map share.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* checkMapFile(const std::uint8_t* bytes, int length, double size,
                                                          const char* name) {
   const std::span<const std::uint8_t> read(bytes, static_cast<std::size_t>(length));
@@ -73,7 +86,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* checkMapFile(const std::uint8_t* byt
   const std::vector<std::string> problems = mapfile::mapProblems(record);
   for (std::size_t i = 0; i < problems.size(); ++i) answer += (i ? "," : "") + jsonText(problems[i]);
   answer += "],\"name\":" + jsonText(shown(map.mapName)) + ",\"highScore\":" + std::to_string(map.highScore) +
-            ",\"initials\":" + jsonText(shown(map.highScoreInitials)) + "}";
+            ",\"initials\":" + jsonText(shown(map.highScoreInitials)) + ",\"key\":\"" + mapKey(record) + "\"}";
   return answer.c_str();
 }
 

@@ -7,7 +7,8 @@ import { Game } from './host.js';
 import { PAGE_OBJECT } from './page_contract.js';
 import { Layout } from './layout.js';
 import { checkMap } from './checked_maps.js';
-import { forgetFolder, isOwn, mapName, ownFolder } from './storage.js';
+import { linkTo, mapInLink } from './links.js';
+import { forgetFolder, isOwn, mapName, ownFolder, storedFolders, storedMap } from './storage.js';
 import { isTouchScreen, wireTouch } from './touch.js';
 
 const LAST_MAP = 'dorvanex-last-map';
@@ -241,6 +242,72 @@ async function openMap(file) {
   term.focus();
 }
 
+// The map file kept in folder: the stored one, else the shipped one; null
+// for neither.
+async function keptMap(folder, stored) {
+  if (stored.includes(folder)) return storedMap(folder);
+  if (!shipped.includes(folder)) return null;
+  const response = await fetch(`maps/${folder}.map`);
+  return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+}
+
+// The folder for a map checked: the one that keeps the same map, else a
+// new one of the player's own, after the map's name.
+async function folderFor(checked) {
+  const stored = await storedFolders();
+  for (const folder of [...shipped, ...stored.filter(isOwn)]) {
+    const kept = await keptMap(folder, stored);
+    if (kept && (await checkMap(kept, `${folder}.map`)).key === checked.key) return { folder, kept, stored };
+  }
+  const base = ownFolder(checked.name);
+  let folder = base;
+  for (let n = 2; stored.includes(folder); n++) folder = `${base}-${n}`;
+  return { folder, kept: null, stored };
+}
+
+// A map a link carries, checked as an opened file is, added and played;
+// where the same map is kept with a higher score, that one is kept, and
+// the page says so. False when the page's address carries no map to play.
+async function openLink() {
+  const bytes = mapInLink(location.hash);
+  if (bytes === null) return false;
+  history.replaceState(null, '', location.pathname + location.search);
+  try {
+    return await playLink(bytes);
+  } finally {
+    linksOpened++;
+  }
+}
+
+let linksOpened = 0;
+
+async function playLink(bytes) {
+  const checked = await checkMap(bytes, 'link.map');
+  if (checked.refusal !== null) {
+    say(`The link's map: ${checked.refusal}`);
+    return false;
+  }
+  if (checked.problems.length > 0) {
+    say("The link's map: not opened, for what would spoil a game:", checked.problems);
+    return false;
+  }
+  const { folder, kept } = await folderFor(checked);
+  const ours = kept && (await checkMap(kept, `${folder}.map`));
+  if (ours && ours.highScore > checked.highScore) {
+    const by = (initials) => (initials ? ` by ${initials}` : '');
+    say(
+      `Your high score on ${checked.name}, ${ours.highScore}${by(ours.initials)}, is higher than the link's ` +
+        `${checked.highScore}${by(checked.initials)}: yours is kept.`,
+    );
+    await start(folder);
+  } else {
+    hush();
+    if (isOwn(folder)) nameMap(folder, checked.name);
+    await start(folder, bytes);
+  }
+  return true;
+}
+
 // Forgets the player's map being played, high score and all, and plays
 // the first shipped map.
 function forget() {
@@ -270,6 +337,20 @@ function wireMapFiles() {
     else term.focus();
   });
   $('forget').addEventListener('click', forget);
+  $('link').addEventListener('click', async () => {
+    const bytes = game?.mapFile();
+    if (bytes) {
+      const link = linkTo(bytes);
+      say('A link to this map, its high score and initials included:', [link]);
+      try {
+        await navigator.clipboard.writeText(link);
+        say('Copied: a link to this map, its high score and initials included:', [link]);
+      } catch {
+        // No clipboard for the page: the link stands there to copy.
+      }
+    }
+    term.focus();
+  });
   $('file').addEventListener('cancel', () => term.focus());
   $('download').addEventListener('click', () => {
     const bytes = game?.mapFile();
@@ -296,8 +377,9 @@ wireTouchControls();
 
 // For tests, ours and anyone's: whether the program waits for a key with
 // nothing left to read and everything drawn (or has ended), how the games
-// ended, the bells rung, the pieces of input sent, the columns the layout
-// shows, and when the first screen it waited on was shown.
+// ended, the bells rung, the pieces of input sent, the links opened, the
+// columns the layout shows, and when the first screen it waited on was
+// shown.
 window.dorvanex = {
   idle: () => game !== null && pendingWrites === 0 && game.idle(),
   ended: () => game !== null && game.hasEnded,
@@ -306,6 +388,7 @@ window.dorvanex = {
   endings: () => endings.slice(),
   bells: () => bells,
   piecesSent: () => piecesSent,
+  linksOpened: () => linksOpened,
   columns: () => layout.columns,
   timing,
 };
@@ -324,6 +407,7 @@ keepForOffline();
   term.open($('terminal'));
   layout.fit();
   const last = localStorage.getItem(LAST_MAP);
-  start(last || shipped[0]);
+  window.addEventListener('hashchange', () => openLink());
+  if (!(await openLink())) start(last || shipped[0]);
   nameShipped().catch((error) => console.warn(`The maps' names: ${error}`));
 })();

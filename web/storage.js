@@ -118,3 +118,25 @@ export function forgetFolder(idbfs, folder) {
     request.onerror = () => reject(request.error);
   });
 }
+
+// The map file kept in a folder the browser stores (one storedFolders
+// lists), as the program's file system left it there; null if none.
+export function storedMap(folder) {
+  const path = `${STORE}/${folder}`;
+  return new Promise((resolve) => {
+    const request = indexedDB.open(path);
+    request.onerror = () => resolve(null);
+    request.onsuccess = () => {
+      const database = request.result;
+      try {
+        const read = database.transaction('FILE_DATA').objectStore('FILE_DATA').get(`${path}/${MAP_FILE}`);
+        read.onsuccess = () => resolve(read.result?.contents ? new Uint8Array(read.result.contents) : null);
+        read.onerror = () => resolve(null);
+      } catch {
+        resolve(null);
+      } finally {
+        database.close();
+      }
+    };
+  });
+}

@@ -758,6 +758,82 @@ async function forgetMap(browser, url, files) {
   }
 }
 
+// A map file with its high score and initials set.
+function withRecord(file, score, initials) {
+  const bytes = Buffer.from(fs.readFileSync(file));
+  bytes.writeInt16LE(score, 38);
+  bytes.write(initials.padEnd(5, ' '), 40, 'latin1');
+  return bytes;
+}
+
+// "Copy a link to this map" after a new high score, the link opened in a
+// new profile: the map with whose record to beat. Then links set in that
+// page's address, a table: the same map with a lower score keeps the
+// higher and says so; a shipped map's link replaces its score of 0, and a
+// lower one then keeps it; links to no map, or a map the game would fail
+// on, are refused and the game goes on.
+async function links(browser, url, settings, files, work) {
+  const fragment = (bytes) => `#map=${Buffer.from(bytes).toString('base64url')}`;
+  const twoWon = withRecord(files.two, 2650, 'ZOE');
+  const linked = path.join(work, 'linked.map');
+  fs.writeFileSync(linked, twoWon);
+  let link;
+  const first = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(first, url);
+    await pickMap(game, { map: 'two' }, files);
+    for (const piece of ['5\rdd', 'ZOE\r', 'x']) await game.type(piece);
+    await game.page.click('#link');
+    link = await game.page.$eval('#message-list li', (item) => item.textContent);
+    assert.equal(new URL(link).hash, fragment(twoWon), 'the link');
+    assert.equal(await game.page.evaluate(() => document.activeElement === window.term.textarea), true, 'the focus');
+  } finally {
+    await first.close();
+  }
+  const mapone = path.join(work, 'mapone-amy.map');
+  fs.writeFileSync(mapone, withRecord(files.mapone, 500, 'AMY'));
+  const refused = (text) => ({ text, list: [] });
+  const table = [
+    [files.two, 'own-THE_COPPER_WARRENS', linked, "Your high score on THE COPPER WARRENS, 2650 by ZOE, is higher than the link's 0: yours is kept."],
+    [mapone, 'mapone', mapone, null],
+    [withRecord(files.mapone, 100, 'BOB'), 'mapone', mapone, "Your high score on THE COPPER WARRENS, 500 by AMY, is higher than the link's 100 by BOB: yours is kept."],
+    [Buffer.from('abc'), 'mapone', mapone, refused("The link's map: not a map file: it is 3 bytes long, and a map file is one record of 347 bytes")],
+    [withRecord(files.glyphs, 0, ''), 'mapone', mapone, /^The link's map: not opened, for what would spoil a game:$/],
+  ];
+  const second = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(second, link);
+    await until(async () => (await game.folder()) === 'own-THE_COPPER_WARRENS', 'the linked map');
+    await game.idle('the linked map\'s menu');
+    await expectScreen(game, settings, linked, [], { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' }, 'the link');
+    for (const [n, [bytes, folder, playing, message]] of table.entries()) {
+      const what = `link ${n + 1}`;
+      const before = await game.page.evaluate(() => window.dorvanex.linksOpened());
+      await game.page.evaluate((hash) => (location.hash = hash), fragment(Buffer.isBuffer(bytes) ? bytes : fs.readFileSync(bytes)));
+      await until(async () => (await game.page.evaluate(() => window.dorvanex.linksOpened())) > before, `${what}: opened`);
+      await until(async () => (await game.folder()) === folder, `${what}: the map ${folder}`);
+      await game.idle(`${what}: the menu`);
+      await expectScreen(game, settings, playing, [], {}, what);
+      const shown = await game.page.evaluate(() =>
+        document.getElementById('message').hidden
+          ? null
+          : {
+              text: document.getElementById('message-text').textContent,
+              list: [...document.querySelectorAll('#message-list li')].map((item) => item.textContent),
+            },
+      );
+      if (message instanceof RegExp) {
+        assert.match(shown?.text ?? '', message, `${what}: the message`);
+        assert.ok(shown.list.length > 0, `${what}: no problems listed`);
+      } else if (typeof message === 'string') assert.deepEqual(shown, { text: message, list: [] }, `${what}: the message`);
+      else assert.deepEqual(shown, message, `${what}: the message`);
+    }
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await second.close();
+  }
+}
+
 async function main() {
   const settings = options(['site', 'screens', 'map-tool', 'map-source']);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvanex-web-test-'));
@@ -805,6 +881,7 @@ async function main() {
       ['two pages at once', () => twoPages(chromium.browser, server.url, files)],
       ['the last map gone', () => lastMapGone(chromium.browser, server.url)],
       ['opened files the map tool refuses', () => refusedFiles(chromium.browser, server.url, settings, work)],
+      ['a map shared by a link', () => links(chromium.browser, server.url, settings, files, work)],
       ['a map forgotten', () => forgetMap(chromium.browser, server.url, files)],
       ['offline, and the next build', () => offline(chromium.browser, { ...settings, site }, files)],
     ];
