@@ -134,7 +134,8 @@ async function main() {
     // The page's own scripts are the site's others, whatever their number.
     const given = ['dorvanex.js', 'xterm.js'];
     const pageScripts = fs.readdirSync(settings.site).filter((name) => name.endsWith('.js') && !given.includes(name));
-    for (const name of ['dorvanex.wasm', ...given, ...pageScripts.sort(), 'index.html', 'DejaVuSansMono.ttf']) {
+    const modules = fs.readdirSync(settings.site).filter((name) => name.endsWith('.wasm'));
+    for (const name of [...modules.sort(), ...given, ...pageScripts.sort(), 'index.html', 'DejaVuSansMono.ttf']) {
       const bytes = fs.readFileSync(path.join(settings.site, name));
       console.log(`  ${name.padEnd(20)} ${zlib.gzipSync(bytes, { level: 9 }).length} (${bytes.length})`);
     }
