@@ -35,6 +35,7 @@ export class Game {
     this.hasEnded = false;
     this.dropped = false;
     this.fs = null;
+    this.idbfs = null;
     this.endedPromise = new Promise((resolve) => {
       this.resolveEnded = resolve;
     });
@@ -42,6 +43,7 @@ export class Game {
 
   async prepare(fs, idbfs) {
     this.fs = fs;
+    this.idbfs = idbfs;
     try {
       const { folder, folders } = await enterFolder(fs, idbfs, this.folder, this.bytes, this.page.shipped);
       this.bytes = null;

@@ -5,9 +5,15 @@
 // own below; whatever it types goes to the game through sendKeys.
 import { Game } from './host.js';
 import { PAGE_OBJECT } from './page_contract.js';
-import { isOwn, mapName, ownFolder } from './storage.js';
+import { Layout } from './layout.js';
+import { checkMap } from './checked_maps.js';
+import { linkTo, mapInLink } from './links.js';
+import { forgetFolder, isOwn, mapName, ownFolder, storedFolders, storedMap } from './storage.js';
+import { isTouchScreen, wireTouch } from './touch.js';
 
 const LAST_MAP = 'dorvanex-last-map';
+// The maps' names as the picker shows them, by folder.
+const MAP_NAMES = 'dorvanex-map-names';
 const FONT = '"DORVANEX DejaVu Sans Mono", "DejaVu Sans Mono", monospace';
 const FONT_SIZE = 18;
 
@@ -24,10 +30,12 @@ const term = new Terminal({
   cursorBlink: false,
   cursorStyle: 'underline',
   cursorInactiveStyle: 'underline',
-  // Light grey on black, as the PC's text screen shows the game's colour.
-  theme: { background: '#000000', foreground: '#aaaaaa', white: '#aaaaaa', cursor: '#aaaaaa' },
+  // Light grey on black, as the PC's text screen shows the game's colour;
+  // the game paints its blanks in black, xterm.js's own is grey.
+  theme: { background: '#000000', foreground: '#aaaaaa', black: '#000000', white: '#aaaaaa', cursor: '#aaaaaa' },
 });
 window.term = term;
+const layout = new Layout(term, $('terminal'), $('screen'));
 
 let shipped = [];
 let game = null;
@@ -38,12 +46,61 @@ const endings = [];
 const timing = { menuShownAt: null };
 
 // Keys for the game, from the terminal or any control of the page.
+let piecesSent = 0;
 function sendKeys(text) {
+  piecesSent++;
   if (game !== null) game.deliver(encoder.encode(text));
 }
 
+function mapNames() {
+  try {
+    return JSON.parse(localStorage.getItem(MAP_NAMES)) ?? {};
+  } catch {
+    return {};
+  }
+}
+
+function nameMap(folder, name) {
+  const names = mapNames();
+  if (name === null) delete names[folder];
+  else names[folder] = name;
+  localStorage.setItem(MAP_NAMES, JSON.stringify(names));
+}
+
+// A map by its name, a player's own marked as such; by its folder until
+// its name is known.
 function label(folder) {
-  return isOwn(folder) ? `your map: ${mapName(folder)}` : folder;
+  const name = mapNames()[folder] || mapName(folder);
+  return isOwn(folder) ? `${name} (yours)` : name;
+}
+
+// The shipped maps' names, from their files, once the page is up.
+async function nameShipped() {
+  for (const folder of shipped) {
+    if (mapNames()[folder]) continue;
+    const response = await fetch(`maps/${folder}.map`);
+    if (!response.ok) continue;
+    const checked = await checkMap(new Uint8Array(await response.arrayBuffer()), `${folder}.map`);
+    if (checked.refusal === null) nameMap(folder, checked.name);
+  }
+  for (const option of $('map').options) option.textContent = label(option.value);
+}
+
+// A message above the screen: text, and the lines of a list under it.
+function say(text, lines = []) {
+  $('message-text').textContent = text;
+  $('message-list').replaceChildren(
+    ...lines.map((line) => {
+      const item = document.createElement('li');
+      item.textContent = line;
+      return item;
+    }),
+  );
+  $('message').hidden = false;
+}
+
+function hush() {
+  $('message').hidden = true;
 }
 
 function showPicker(folders, chosen) {
@@ -117,9 +174,11 @@ const around = {
     localStorage.setItem(LAST_MAP, run.folder);
     const own = [...new Set([...folders, run.folder])].filter(isOwn).sort();
     showPicker([...shipped, ...own], run.folder);
+    $('forget').hidden = !isOwn(run.folder);
   },
   unplayable() {
     localStorage.removeItem(LAST_MAP);
+    $('forget').hidden = true;
     showPicker(shipped, null);
     return shipped[0];
   },
@@ -153,24 +212,157 @@ function start(folder, bytes = null) {
 
 function wireTerminal() {
   term.onData(sendKeys);
+  term.onWriteParsed(() => layout.written());
   $('screen').addEventListener('click', () => term.focus());
+  window.addEventListener('resize', () => layout.fit());
 }
 
 function wireMapPicker() {
-  $('map').addEventListener('change', (event) => start(event.target.value));
+  $('map').addEventListener('change', (event) => {
+    hush();
+    start(event.target.value);
+  });
 }
 
+// A map file opened is played only when the map tool's check passes it;
+// else the page says why, in the tool's words, and the game goes on.
+async function openMap(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const checked = await checkMap(bytes, file.name);
+  if (checked.refusal !== null) {
+    say(`${file.name}: ${checked.refusal}`);
+  } else if (checked.problems.length > 0) {
+    say(`${file.name}: not opened, for what would spoil a game:`, checked.problems);
+  } else {
+    hush();
+    const folder = ownFolder(file.name);
+    nameMap(folder, checked.name);
+    await start(folder, bytes);
+  }
+  term.focus();
+}
+
+// The map file kept in folder: the stored one, else the shipped one; null
+// for neither.
+async function keptMap(folder, stored) {
+  if (stored.includes(folder)) return storedMap(folder);
+  if (!shipped.includes(folder)) return null;
+  const response = await fetch(`maps/${folder}.map`);
+  return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+}
+
+// The folder for a map checked: the one that keeps the same map, else a
+// new one of the player's own, after the map's name.
+async function folderFor(checked) {
+  const stored = await storedFolders();
+  for (const folder of [...shipped, ...stored.filter(isOwn)]) {
+    const kept = await keptMap(folder, stored);
+    if (kept && (await checkMap(kept, `${folder}.map`)).key === checked.key) return { folder, kept, stored };
+  }
+  const base = ownFolder(checked.name);
+  let folder = base;
+  for (let n = 2; stored.includes(folder); n++) folder = `${base}-${n}`;
+  return { folder, kept: null, stored };
+}
+
+// A map a link carries, checked as an opened file is, added and played;
+// where the same map is kept with a higher score, that one is kept, and
+// the page says so. False when the page's address carries no map to play.
+async function openLink() {
+  const bytes = mapInLink(location.hash);
+  if (bytes === null) return false;
+  history.replaceState(null, '', location.pathname + location.search);
+  try {
+    return await playLink(bytes);
+  } finally {
+    linksOpened++;
+  }
+}
+
+let linksOpened = 0;
+
+async function playLink(bytes) {
+  const checked = await checkMap(bytes, 'link.map');
+  if (checked.refusal !== null) {
+    say(`The link's map: ${checked.refusal}`);
+    return false;
+  }
+  if (checked.problems.length > 0) {
+    say("The link's map: not opened, for what would spoil a game:", checked.problems);
+    return false;
+  }
+  const { folder, kept } = await folderFor(checked);
+  const ours = kept && (await checkMap(kept, `${folder}.map`));
+  if (ours && ours.highScore > checked.highScore) {
+    const by = (initials) => (initials ? ` by ${initials}` : '');
+    say(
+      `Your high score on ${checked.name}, ${ours.highScore}${by(ours.initials)}, is higher than the link's ` +
+        `${checked.highScore}${by(checked.initials)}: yours is kept.`,
+    );
+    await start(folder);
+  } else {
+    hush();
+    if (isOwn(folder)) nameMap(folder, checked.name);
+    await start(folder, bytes);
+  }
+  return true;
+}
+
+// Forgets the player's map being played, high score and all, and plays
+// the first shipped map.
+function forget() {
+  const folder = game?.folder;
+  if (!folder || !isOwn(folder) || !confirm(`Forget ${label(folder)} and its high score?`)) {
+    term.focus();
+    return;
+  }
+  starting = starting.then(async () => {
+    await game.hangUp();
+    await forgetFolder(game.idbfs, folder);
+    nameMap(folder, null);
+    localStorage.removeItem(LAST_MAP);
+  });
+  hush();
+  start(shipped[0]);
+}
+
+// The page's own buttons give the focus back to the terminal once done,
+// so the next key goes to the game.
 function wireMapFiles() {
   $('open').addEventListener('click', () => $('file').click());
   $('file').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
-    if (file) start(ownFolder(file.name), new Uint8Array(await file.arrayBuffer()));
+    if (file) await openMap(file);
+    else term.focus();
   });
+  $('forget').addEventListener('click', forget);
+  $('link').addEventListener('click', async () => {
+    const bytes = game?.mapFile();
+    if (bytes) {
+      const link = linkTo(bytes);
+      say('A link to this map, its high score and initials included:', [link]);
+      try {
+        await navigator.clipboard.writeText(link);
+        say('Copied: a link to this map, its high score and initials included:', [link]);
+      } catch {
+        // No clipboard for the page: the link stands there to copy.
+      }
+    }
+    term.focus();
+  });
+  $('file').addEventListener('cancel', () => term.focus());
   $('download').addEventListener('click', () => {
     const bytes = game?.mapFile();
     if (bytes) download(bytes, `${mapName(game.folder)}.map`);
+    term.focus();
   });
+}
+
+function wireTouchControls() {
+  if (!isTouchScreen()) return;
+  document.body.classList.add('touch-screen');
+  wireTouch($('touch'), $('screen'), sendKeys, term);
 }
 
 function wireNotice() {
@@ -181,10 +373,13 @@ wireTerminal();
 wireMapPicker();
 wireMapFiles();
 wireNotice();
+wireTouchControls();
 
 // For tests, ours and anyone's: whether the program waits for a key with
 // nothing left to read and everything drawn (or has ended), how the games
-// ended, the bells rung, and when the first screen it waited on was shown.
+// ended, the bells rung, the pieces of input sent, the links opened, the
+// columns the layout shows, and when the first screen it waited on was
+// shown.
 window.dorvanex = {
   idle: () => game !== null && pendingWrites === 0 && game.idle(),
   ended: () => game !== null && game.hasEnded,
@@ -192,13 +387,27 @@ window.dorvanex = {
   notice: () => ($('notice').hidden ? null : $('notice-text').textContent),
   endings: () => endings.slice(),
   bells: () => bells,
+  piecesSent: () => piecesSent,
+  linksOpened: () => linksOpened,
+  columns: () => layout.columns,
   timing,
 };
+
+// The site kept in the browser for playing with no network
+// (service-worker.js). A browser that refuses it still plays online.
+function keepForOffline() {
+  navigator.serviceWorker?.register('service-worker.js').catch((error) => console.warn(`No offline copy: ${error}`));
+}
+
+keepForOffline();
 
 (async () => {
   shipped = await (await fetch('maps/index.json')).json();
   await document.fonts.load(`${FONT_SIZE}px "DORVANEX DejaVu Sans Mono"`);
   term.open($('terminal'));
+  layout.fit();
   const last = localStorage.getItem(LAST_MAP);
-  start(last || shipped[0]);
+  window.addEventListener('hashchange', () => openLink());
+  if (!(await openLink())) start(last || shipped[0]);
+  nameShipped().catch((error) => console.warn(`The maps' names: ${error}`));
 })();

@@ -102,3 +102,41 @@ export function persist(fs) {
 export function readMap(fs, folder) {
   return fs.readFile(`${STORE}/${folder}/${MAP_FILE}`);
 }
+
+// Forgets the map of folder, its high score with it: its database deleted,
+// once the program's file system idbfs has let go of it. Another page
+// still playing it holds the deletion up until it goes; this page does not
+// wait for that.
+export function forgetFolder(idbfs, folder) {
+  const path = `${STORE}/${folder}`;
+  idbfs?.dbs?.[path]?.close();
+  if (idbfs?.dbs) delete idbfs.dbs[path];
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.deleteDatabase(path);
+    request.onsuccess = () => resolve();
+    request.onblocked = () => resolve();
+    request.onerror = () => reject(request.error);
+  });
+}
+
+// The map file kept in a folder the browser stores (one storedFolders
+// lists), as the program's file system left it there; null if none.
+export function storedMap(folder) {
+  const path = `${STORE}/${folder}`;
+  return new Promise((resolve) => {
+    const request = indexedDB.open(path);
+    request.onerror = () => resolve(null);
+    request.onsuccess = () => {
+      const database = request.result;
+      try {
+        const read = database.transaction('FILE_DATA').objectStore('FILE_DATA').get(`${path}/${MAP_FILE}`);
+        read.onsuccess = () => resolve(read.result?.contents ? new Uint8Array(read.result.contents) : null);
+        read.onerror = () => resolve(null);
+      } catch {
+        resolve(null);
+      } finally {
+        database.close();
+      }
+    };
+  });
+}

@@ -26,12 +26,15 @@ function findChromium() {
   throw new Error('no Chromium found: put it on PATH or name it in CHROMIUM');
 }
 
-// python3 -m http.server on a free port of 127.0.0.1, serving folder.
-function serve(folder, timeoutMs = 15000) {
+// python3 -m http.server on 127.0.0.1, serving folder: on port, or on a
+// free one. stop() resolves once the server has gone. Its log of requests
+// goes nowhere: a pipe nobody reads would fill and stop the server.
+function serve(folder, timeoutMs = 15000, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, '0'], {
-      stdio: ['ignore', 'pipe', 'pipe'],
+    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, String(port)], {
+      stdio: ['ignore', 'pipe', 'ignore'],
     });
+    const gone = new Promise((done) => server.on('exit', done));
     const timer = setTimeout(() => {
       server.kill();
       reject(new Error('the static server did not start'));
@@ -42,7 +45,14 @@ function serve(folder, timeoutMs = 15000) {
       const match = /port (\d+)/.exec(output);
       if (match) {
         clearTimeout(timer);
-        resolve({ url: `http://127.0.0.1:${match[1]}/`, stop: () => server.kill() });
+        resolve({
+          url: `http://127.0.0.1:${match[1]}/`,
+          port: Number(match[1]),
+          stop: () => {
+            server.kill();
+            return gone;
+          },
+        });
       }
     });
     server.on('exit', (code) => {
@@ -113,8 +123,17 @@ class GamePage {
     page.on('pageerror', (error) => this.errors.push(error.message));
   }
 
-  static async open(context, url) {
+  // viewport: width, height and whether it is a touch screen (a phone's
+  // or tablet's, then), or the browser's own.
+  static async open(context, url, viewport = null) {
     const game = new GamePage(await context.newPage());
+    if (viewport) {
+      const { width, height, touch = false } = viewport;
+      await game.page.emulate({
+        viewport: { width, height, isMobile: touch, hasTouch: touch, isLandscape: width > height, deviceScaleFactor: 1 },
+        userAgent: await game.page.browser().userAgent(),
+      });
+    }
     await game.page.goto(url, { waitUntil: 'load', timeout: 30000 });
     await game.idle('the first screen', 30000);
     return game;

@@ -15,8 +15,12 @@
 //   keeps a timer for its caret's blink, whatever the page does.
 // Play is on a map of its own where the chaser follows the player below a
 // wall and never catches it, with keys that move the player every tick (as
-// bench/terminal-costs measures the terminal program). Every figure is the
-// median of the runs, the spread beside it.
+// bench/terminal-costs measures the terminal program). In the same run, the
+// yardstick (reference.html): a minimal page on the same xterm.js moving two
+// letters one cell each per tick, given the same keys; the game's CPU in
+// play over the yardstick's is the figure to hold at 1.2 or under. Every
+// figure is the median of the runs, the spread beside it; the site's size,
+// gzipped, without the font, is to stay under 300 KB.
 'use strict';
 
 const { execFileSync } = require('node:child_process');
@@ -31,6 +35,8 @@ const PLAY_MAP = fs.readFileSync(path.join(__dirname, '..', '..', 'bench', 'cost
 const PLAY_KEYS = 'd'.repeat(27) + 'a'.repeat(27);
 const TICK_MS = 120;
 const SETTLE_MS = 5000;
+const SITE_LIMIT = 300 * 1024;
+const RATIO_TARGET = 1.2;
 
 function costOptions() {
   const named = options(['site', 'map-tool'], { window: '10', runs: '3' });
@@ -100,27 +106,55 @@ async function measureWindow(game, browserPid, seconds) {
 
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvanex-web-costs-'));
-  const server = await serve(settings.site);
+  // The site as built, with the play map among its shipped maps: the page
+  // plays those unchecked, and the map tool's check refuses this one, whose
+  // dots below the wall cannot be reached.
+  const played = path.join(work, 'site');
+  fs.cpSync(settings.site, played, { recursive: true });
+  const server = await serve(played);
+  // The yardstick, on the site's own xterm.js and font.
+  const yardstick = path.join(work, 'reference');
+  fs.mkdirSync(yardstick);
+  fs.copyFileSync(path.join(__dirname, 'reference.html'), path.join(yardstick, 'index.html'));
+  for (const name of ['xterm.js', 'xterm.css', 'DejaVuSansMono.ttf']) {
+    fs.copyFileSync(path.join(settings.site, name), path.join(yardstick, name));
+  }
+  const reference = await serve(yardstick);
   const chromium = await launch();
   const browserPid = chromium.browser.process().pid;
   try {
     fs.writeFileSync(path.join(work, 'play.txt'), PLAY_MAP);
     const playMap = path.join(work, 'play.map');
     execFileSync(settings['map-tool'], ['build', '--force', path.join(work, 'play.txt'), '-o', playMap], { stdio: 'ignore' });
+    fs.copyFileSync(playMap, path.join(played, 'maps', 'play.map'));
+    const index = path.join(played, 'maps', 'index.json');
+    fs.writeFileSync(index, JSON.stringify([...JSON.parse(fs.readFileSync(index, 'utf8')), 'play']));
 
     console.log('Sizes, gzipped -9 (bytes as served in brackets):');
     // The page's own scripts are the site's others, whatever their number.
     const given = ['dorvanex.js', 'xterm.js'];
     const pageScripts = fs.readdirSync(settings.site).filter((name) => name.endsWith('.js') && !given.includes(name));
-    for (const name of ['dorvanex.wasm', ...given, ...pageScripts.sort(), 'index.html', 'DejaVuSansMono.ttf']) {
+    const modules = fs.readdirSync(settings.site).filter((name) => name.endsWith('.wasm'));
+    for (const name of [...modules.sort(), ...given, ...pageScripts.sort(), 'index.html', 'DejaVuSansMono.ttf']) {
       const bytes = fs.readFileSync(path.join(settings.site, name));
       console.log(`  ${name.padEnd(20)} ${zlib.gzipSync(bytes, { level: 9 }).length} (${bytes.length})`);
     }
+    const everyFile = (folder) =>
+      fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
+        const full = path.join(folder, entry.name);
+        return entry.isDirectory() ? everyFile(full) : [full];
+      });
+    const site = everyFile(settings.site)
+      .filter((file) => !file.endsWith('.ttf'))
+      .reduce((sum, file) => sum + zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length, 0);
+    console.log(`  the whole site but the font: ${site} (${site <= SITE_LIMIT ? 'under' : 'OVER'} ${SITE_LIMIT})`);
 
     const loads = [];
     const menu = { task: [], script: [], tree: [] };
     const menuUnfocused = { task: [], script: [], tree: [] };
     const play = { task: [], script: [], tree: [] };
+    const yard = { task: [], script: [], tree: [] };
+    const ratio = { task: [], tree: [] };
     for (let run = 0; run < settings.runs; run++) {
       const context = await chromium.browser.createBrowserContext();
       try {
@@ -137,9 +171,8 @@ async function main() {
         for (const key of Object.keys(menuUnfocused)) menuUnfocused[key].push(unfocused[key]);
         await game.page.evaluate(() => window.term.focus());
 
-        const input = await game.page.$('#file');
-        await input.uploadFile(playMap);
-        await until(async () => (await game.folder()) === 'own-play', 'the play map');
+        await game.page.select('#map', 'play');
+        await until(async () => (await game.folder()) === 'play', 'the play map');
         await game.idle('the play map menu');
         // Enough keys for the whole window, one taken each tick.
         const keys = PLAY_KEYS.repeat(Math.ceil((settings.window * 1000) / TICK_MS / PLAY_KEYS.length) + 1);
@@ -149,6 +182,18 @@ async function main() {
         const inPlay = await measureWindow(game, browserPid, settings.window);
         if (!(await game.rows())[0].startsWith('#####')) throw new Error('the game ended during the window');
         for (const key of Object.keys(play)) play[key].push(inPlay[key]);
+        const font = await game.page.evaluate(() => window.term.options.fontSize);
+        await game.page.close();
+
+        const ref = new GamePage(await context.newPage());
+        await ref.page.goto(`${reference.url}?font=${font}`, { waitUntil: 'load', timeout: 30000 });
+        await until(() => ref.page.evaluate(() => window.referenceReady === true), 'the yardstick');
+        await ref.page.evaluate((data) => window.term.input(data, true), keys);
+        await sleep(SETTLE_MS);
+        const yardstickRun = await measureWindow(ref, browserPid, settings.window);
+        for (const key of Object.keys(yard)) yard[key].push(yardstickRun[key]);
+        ratio.task.push(inPlay.task / yardstickRun.task);
+        ratio.tree.push(inPlay.tree / yardstickRun.tree);
       } finally {
         await context.close();
       }
@@ -165,9 +210,17 @@ async function main() {
     console.log(`  in play:     page main thread (tasks) ${figure(play.task, 3, ' %')}`);
     console.log(`               of it, script            ${figure(play.script, 3, ' %')}`);
     console.log(`               all Chromium processes   ${figure(play.tree, 2, ' %')}`);
+    console.log(`  the yardstick, two letters a tick:`);
+    console.log(`               page main thread (tasks) ${figure(yard.task, 3, ' %')}`);
+    console.log(`               of it, script            ${figure(yard.script, 3, ' %')}`);
+    console.log(`               all Chromium processes   ${figure(yard.tree, 2, ' %')}`);
+    console.log(`  in play over the yardstick (target ${RATIO_TARGET} or under):`);
+    console.log(`               page main thread (tasks) ${figure(ratio.task, 2, 'x')}`);
+    console.log(`               all Chromium processes   ${figure(ratio.tree, 2, 'x')}`);
   } finally {
     await chromium.close();
     server.stop();
+    reference.stop();
     fs.rmSync(work, { recursive: true, force: true });
   }
 }
@@ -176,7 +229,7 @@ const settings = costOptions();
 setTimeout(() => {
   console.error('the measurement took too long');
   process.exit(1);
-}, settings.runs * (3 * settings.window + 60) * 1000).unref();
+}, settings.runs * (4 * settings.window + 90) * 1000).unref();
 main().catch((error) => {
   console.error(error);
   process.exit(1);

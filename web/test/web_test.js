@@ -11,7 +11,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -27,19 +27,21 @@ const MENU = fs.readFileSync(path.join(__dirname, '..', '..', 'tests', 'support'
 const ENDED = 'The game has ended.';
 
 // The maps opened with "open a map file", their files' names, and the folders
-// the page plays them in: glyphs's file name is cleaned into a folder name.
+// the page plays them in: oddname's file name is cleaned into a folder name.
 const OPENED = {
   two: ['two.map', 'own-two'],
   three: ['three.map', 'own-three'],
-  glyphs: ['Glyphs-1.5 & bytes (\u00fc), of a name that is too long.MAP', 'own-Glyphs-1.5_bytes_of_a_name_that_is_too_l'],
-  empty: ['empty.map', 'own-empty'],
+  oddname: ['Glyphs-1.5 & bytes (\u00fc), of a name that is too long.MAP', 'own-Glyphs-1.5_bytes_of_a_name_that_is_too_l'],
 };
+// Maps the map tool's check refuses, put among the shipped maps of the
+// test's copy of the site, which the page plays unchecked.
+const SHIPPED_FOR_TEST = ['glyphs', 'empty'];
 
 // Each case starts on its map: a shipped one picked in the picker, or an
-// opened one: two, the sample maze whose dot count is 2, so that two steps
-// win; glyphs, whose name holds control bytes and bytes of code page 437
-// that must show as their glyphs; empty, an empty file, whose first game
-// fails. Then it takes its steps:
+// opened one: two (and three and oddname), the sample maze with two dots
+// only, right of the player, so that two steps win; glyphs, whose name holds
+// control bytes and bytes of code page 437 that must show as their glyphs;
+// empty, an empty file, whose first game fails. Then it takes its steps:
 //   type: pieces typed; the screen must then be the in-memory one after all
 //         pieces since the start, and rows (row number to its text, trailing
 //         blanks left out, or a pattern) as given; notice: the page's end
@@ -59,6 +61,17 @@ const OPENED = {
 //         true), what it checks; the contract's names are the page's
 //         page_contract.js
 //   again: "Start again" after an end brings the menu back
+//   touch: the touch controls used, each once the program waits for a key:
+//         a control's name tapped; { swipe: direction } on the screen;
+//         { burst: names } tapped before the program can read any, as a
+//         quick thumb does; { keyboard: text } typed on the device's
+//         keyboard, which must have the focus. The screen must then be the
+//         in-memory one after the bytes a keyboard sends for each, rows and
+//         notice as in type
+//   fits: the page has no sideways scroll, and every written cell and the
+//         cursor lie inside the terminal's view and the window; cell: the
+//         narrowest a cell may be, in CSS pixels
+// A case's viewport (layoutCase) is the browser's own unless it gives one.
 const CASES = [
   {
     name: 'the menu rows, on 80 x 25 cells in the shipped font',
@@ -68,6 +81,11 @@ const CASES = [
       { page: 'window.term.cols === 80 && window.term.rows === 25', what: 'the terminal\'s size' },
       { page: 'window.term.options.fontFamily.startsWith(\'"DORVANEX DejaVu Sans Mono"\')', what: 'the font asked for' },
       { page: 'document.fonts.check(\'18px "DORVANEX DejaVu Sans Mono"\')', what: 'the shipped font, loaded' },
+      {
+        page: `[...document.querySelectorAll('.xterm-rows [class*="xterm-bg-"]')].every((cell) =>
+          getComputedStyle(cell).backgroundColor === 'rgb(0, 0, 0)')`,
+        what: 'the game\'s black, painted black',
+      },
     ],
   },
   {
@@ -188,8 +206,126 @@ const CASES = [
       { again: true },
     ],
   },
+  // The layout on phones both ways, a tablet and a desktop: the menu and
+  // the maze at a readable size, the credits' long lines widening the view.
+  ...[
+    [360, 740],
+    [390, 844],
+    [844, 390],
+    [820, 1180],
+    [1280, 800],
+  ].map(([width, height]) => ({
+    name: `the layout at ${width} x ${height}`,
+    map: 'two',
+    viewport: { width, height, touch: width < 1000 },
+    steps: [
+      { type: [], rows: { 4: 'MAP NAME: THE COPPER WARRENS' }, fits: { cell: 6.5 } },
+      { type: ['5\rdd'], rows: { 15: 'YOU HAVE WON!', 18: 'YOUR INITIALS>?' }, fits: { cell: 6.5 } },
+      { type: ['ZOE\r', 'x', '6\r'], rows: { 1: 'DEVELOPED BY MIRELA TOVSKA' }, fits: {} },
+      { type: ['x'], rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE' }, fits: { cell: 6.5 } },
+    ],
+  })),
+  {
+    name: 'the touch controls: a game at difficulty 5 to a new high score with initials, on a phone',
+    map: 'two',
+    viewport: { width: 390, height: 844, touch: true },
+    steps: [
+      { touch: ['5', { burst: ['enter', 'right', 'right'] }], rows: { 15: 'YOU HAVE WON!', 18: 'YOUR INITIALS>?' } },
+      {
+        touch: [
+          'keyboard',
+          { keyboard: 'Z' },
+          { swipe: 'right' },
+          { swipe: 'left' },
+          'backspace',
+          { swipe: 'down' },
+          'backspace',
+          { swipe: 'up' },
+          { keyboard: 'E' },
+          'enter',
+          '1',
+        ],
+        rows: { 5: 'THE HIGH SCORE IS HELD BY: ZdwE', 6: 'THE HIGH SCORE IS:  2650' },
+      },
+      { touch: ['6', 'enter'], rows: { 1: 'DEVELOPED BY MIRELA TOVSKA' } },
+      { touch: ['2', 'pause', '3', '4'], rows: { 15: '?>? 4' } },
+      { touch: ['backspace', 'break'], rows: { 15: '?>? *Break*', 16: 'Hit any key to return to system' } },
+      { touch: ['7'], notice: ENDED },
+    ],
+  },
+  {
+    name: 'a map opened from a file of an odd name, in the picker by its name',
+    map: 'oddname',
+    steps: [
+      { type: [], rows: { 4: 'MAP NAME: THE COPPER WARRENS' } },
+      {
+        page: `[...document.querySelectorAll('#map option')].map((option) => option.textContent).join('|') ===
+          'THE COPPER WARRENS|THE SALT CISTERN|' + [...document.querySelectorAll('#map option')].slice(2, -1).map((option) => option.textContent).join('|') + '|THE COPPER WARRENS (yours)'`,
+        what: 'the picker\'s names',
+      },
+      { page: '!document.getElementById("forget").hidden', what: 'forget offered for a map of one\'s own' },
+    ],
+  },
   { name: 'choice 7 and the end notice', map: 'mapone', steps: [{ type: ['7\r'], rows: { 15: '?>? 7' }, notice: ENDED }, { again: true }] },
 ];
+
+// What a keyboard sends for each touch control and swipe.
+const KEYBOARD_BYTES = {
+  up: 'w',
+  left: 'a',
+  down: 's',
+  right: 'd',
+  ...Object.fromEntries(['1', '2', '3', '4', '5', '6', '7'].map((digit) => [digit, digit])),
+  enter: '\r',
+  backspace: '\x7f',
+  pause: '\x13',
+  break: '\x1c',
+};
+
+// Uses one touch control, as the touch step tells, and waits until the page
+// has sent what it gives;
+// gives the bytes a keyboard would have sent.
+async function touchOnce(game, used, what) {
+  const sent = () => game.page.evaluate(() => window.dorvanex.piecesSent());
+  const before = await sent();
+  const bytes = await touchControl(game, used, what);
+  const pieces = used.burst ? used.burst.length : bytes === '' ? 0 : 1;
+  await until(async () => (await sent()) >= before + pieces, `${what}: what ${JSON.stringify(used)} sends`);
+  return bytes;
+}
+
+async function touchControl(game, used, what) {
+  const page = game.page;
+  if (typeof used === 'string') {
+    await page.tap(`#key-${used}`);
+    return used === 'keyboard' ? '' : KEYBOARD_BYTES[used];
+  }
+  if (used.swipe) {
+    const box = await (await page.$('#screen')).boundingBox();
+    const [dx, dy] = { up: [0, -80], down: [0, 80], left: [-80, 0], right: [80, 0] }[used.swipe];
+    const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+    await page.touchscreen.touchStart(x, y);
+    await page.touchscreen.touchMove(x + dx / 2, y + dy / 2);
+    await page.touchscreen.touchMove(x + dx, y + dy);
+    await page.touchscreen.touchEnd();
+    return KEYBOARD_BYTES[used.swipe];
+  }
+  if (used.burst) {
+    await page.evaluate((names) => {
+      for (const name of names) {
+        document.getElementById(`key-${name}`).dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, cancelable: true }));
+      }
+    }, used.burst);
+    return used.burst.map((name) => KEYBOARD_BYTES[name]).join('');
+  }
+  assert.equal(
+    await page.evaluate(() => document.activeElement === window.term.textarea),
+    true,
+    `${what}: the device's keyboard is not the terminal's`,
+  );
+  await page.keyboard.type(used.keyboard);
+  return used.keyboard;
+}
 
 function rowsOf(lines) {
   return Object.fromEntries(lines.map((row, i) => [i + 1, row]));
@@ -224,20 +360,52 @@ async function expectScreen(game, settings, mapFile, pieces, rows, what) {
   await expectRows(game, rows, what);
 }
 
+// The map the page gives on a click of "Download this map", a real click,
+// which puts the focus on the button.
 async function downloaded(game) {
-  return game.page.evaluate(
-    () =>
-      new Promise((resolve, reject) => {
-        const click = HTMLAnchorElement.prototype.click;
-        HTMLAnchorElement.prototype.click = function () {
-          HTMLAnchorElement.prototype.click = click;
-          fetch(this.href)
-            .then((response) => response.arrayBuffer())
-            .then((bytes) => resolve({ name: this.download, bytes: Array.from(new Uint8Array(bytes)) }), reject);
-        };
-        document.getElementById('download').click();
-      }),
-  );
+  await game.page.evaluate(() => {
+    window.downloadForTest = new Promise((resolve, reject) => {
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        HTMLAnchorElement.prototype.click = click;
+        fetch(this.href)
+          .then((response) => response.arrayBuffer())
+          .then((bytes) => resolve({ name: this.download, bytes: Array.from(new Uint8Array(bytes)) }), reject);
+      };
+    });
+  });
+  await game.page.click('#download');
+  return game.page.evaluate(() => window.downloadForTest);
+}
+
+// Where the written cells, the cursor and the view stand on the page.
+async function expectFit(game, fits, what) {
+  const seen = await game.page.evaluate(() => {
+    const buffer = window.term.buffer.active;
+    const screen = window.term.element.querySelector('.xterm-screen').getBoundingClientRect();
+    const view = document.getElementById('terminal').getBoundingClientRect();
+    const cell = { width: screen.width / window.term.cols, height: screen.height / window.term.rows };
+    const cells = [[buffer.cursorY, Math.min(buffer.cursorX, window.term.cols - 1)]];
+    for (let row = 0; row < window.term.rows; row++) {
+      const line = buffer.getLine(buffer.viewportY + row).translateToString(false);
+      for (let column = 0; column < line.length; column++) if (line[column] !== ' ') cells.push([row, column]);
+    }
+    const right = Math.min(view.right, document.documentElement.clientWidth);
+    const hidden = cells.filter(([row, column]) => {
+      const left = screen.left + column * cell.width;
+      const top = screen.top + row * cell.height;
+      return left < view.left || left + cell.width > right + 0.5 || top < view.top || top + cell.height > view.bottom + 0.5;
+    });
+    return {
+      scrollWidth: document.documentElement.scrollWidth,
+      width: document.documentElement.clientWidth,
+      cell: cell.width,
+      hidden: hidden.slice(0, 5),
+    };
+  });
+  assert.ok(seen.scrollWidth <= seen.width, `${what}: the page scrolls sideways (${seen.scrollWidth} px in ${seen.width})`);
+  assert.deepEqual(seen.hidden, [], `${what}: written cells (row, column from 0) out of sight`);
+  if (fits.cell) assert.ok(seen.cell >= fits.cell, `${what}: cells ${seen.cell} px wide`);
 }
 
 async function expectRows(game, rows, what) {
@@ -251,7 +419,7 @@ async function expectRows(game, rows, what) {
 async function runCase(browser, url, settings, files, c) {
   const context = await browser.createBrowserContext();
   try {
-    const game = await GamePage.open(context, url);
+    const game = await GamePage.open(context, url, c.viewport);
     await pickMap(game, c, files);
     const mapFile = files[c.map];
     let typed = [];
@@ -260,6 +428,15 @@ async function runCase(browser, url, settings, files, c) {
       if (step.type) {
         for (const piece of step.type) await game.type(piece);
         typed = [...typed, ...step.type];
+        await expectScreen(game, settings, mapFile, typed, step.rows, what);
+        assert.equal(await game.notice(), step.notice ?? null, `${what}: the notice`);
+        if (step.fits) await expectFit(game, step.fits, what);
+      } else if (step.touch) {
+        for (const used of step.touch) {
+          const bytes = await touchOnce(game, used, what);
+          if (bytes !== '') typed = [...typed, bytes];
+          await game.idle(`${what}: the program after ${JSON.stringify(used)}`);
+        }
         await expectScreen(game, settings, mapFile, typed, step.rows, what);
         assert.equal(await game.notice(), step.notice ?? null, `${what}: the notice`);
       } else if (step.refuse) {
@@ -313,6 +490,11 @@ async function runCase(browser, url, settings, files, c) {
           before.subarray(45),
         ]);
         assert.deepEqual(Buffer.from(file.bytes), expected, `${what}: the downloaded map`);
+        assert.equal(
+          await game.page.evaluate(() => document.activeElement === window.term.textarea),
+          true,
+          `${what}: the keys go to the terminal after the download`,
+        );
       } else if (step.reload || step.pick) {
         if (step.reload) {
           await game.page.reload({ waitUntil: 'load', timeout: 30000 });
@@ -421,24 +603,267 @@ async function breakDuringPlay(browser, url) {
   }
 }
 
+// The site kept for playing offline: after a first visit, the page reloads
+// and plays with the server gone, a map not yet played included; a new
+// build replaces the kept site at the next visit.
+async function offline(browser, settings, files) {
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvanex-site-'));
+  let server = null;
+  const context = await browser.createBrowserContext();
+  try {
+    fs.cpSync(settings.site, site, { recursive: true });
+    server = await serve(site);
+    const { url, port } = server;
+    const game = await GamePage.open(context, url);
+    const kept = () =>
+      game.page.evaluate(() => navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null));
+    await until(kept, 'the site kept by its service worker', 20000);
+    // Chromium's own word on whether it would offer to install the site;
+    // the fresh profile of a test is one it never installs from.
+    const cdp = await game.page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    const errors = installabilityErrors.map((error) => error.errorId).filter((id) => id !== 'in-incognito');
+    assert.deepEqual(errors, [], 'the site cannot be installed');
+    const icons = await game.page.evaluate(() =>
+      fetch('manifest.webmanifest')
+        .then((response) => response.json())
+        .then((manifest) =>
+          Promise.all(
+            manifest.icons.map(
+              (icon) =>
+                new Promise((resolve) => {
+                  const image = new Image();
+                  image.onload = () => resolve(`${icon.sizes} ${image.naturalWidth}x${image.naturalHeight}`);
+                  image.onerror = () => resolve(`${icon.sizes} unreadable`);
+                  image.src = icon.src;
+                }),
+            ),
+          ),
+        ),
+    );
+    assert.deepEqual(icons, ['192x192 192x192', '512x512 512x512'], 'the icons');
+    const caches = () => game.page.evaluate(() => caches.keys());
+    const [first] = await caches();
+
+    await server.stop();
+    server = null;
+    await game.page.reload({ waitUntil: 'load', timeout: 30000 });
+    await game.idle('the menu with no network', 30000);
+    assert.deepEqual((await game.rows()).slice(0, 15), MENU, 'the menu with no network');
+    await game.page.select('#map', 'cistern');
+    await until(async () => (await game.folder()) === 'cistern', 'the map cistern with no network');
+    await game.idle('the menu of cistern with no network');
+    for (const piece of ['6\r', 'x', '7\r']) await game.type(piece);
+    await expectScreen(game, settings, files.cistern, ['6\r', 'x', '7\r'], { 4: 'MAP NAME: THE SALT CISTERN' }, 'offline');
+    assert.equal(await game.notice(), ENDED, 'offline: the end notice');
+
+    // A new build: another page style, and so another worker.
+    fs.appendFileSync(path.join(site, 'page.css'), '\n/* the next build */\n');
+    const worker = path.join(site, 'service-worker.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(first, 'dorvanex-next-build'));
+    server = await serve(site, 15000, port);
+    await game.page.reload({ waitUntil: 'load', timeout: 30000 });
+    await until(async () => JSON.stringify(await caches()) === '["dorvanex-next-build"]', 'the next build kept in place of the first', 20000);
+    await server.stop();
+    server = null;
+    const style = await game.page.evaluate(() => fetch('page.css').then((response) => response.text()));
+    assert.ok(style.includes('the next build'), 'the page style kept is not the next build\'s');
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await context.close();
+    if (server) await server.stop();
+    fs.rmSync(site, { recursive: true, force: true });
+  }
+}
+
+// Files the map tool's check refuses, opened one after another: each is
+// refused in the words of the map tool's own check of the same file, the
+// game on the map before goes on, and nothing joins the picker.
+async function refusedFiles(browser, url, settings, work) {
+  let noise = 12345;
+  const random = () => (noise = (noise * 1103515245 + 12345) % 2 ** 31) >> 16;
+  const forced = path.join(work, 'forced.txt');
+  fs.writeFileSync(forced, fs.readFileSync(settings['map-source'], 'utf8').replace(/^maze:$/m, 'dot-count: 2\nmaze:'));
+  execFileSync(settings['map-tool'], ['build', '--force', forced, '-o', path.join(work, 'won-too-soon.map')], {
+    stdio: 'ignore',
+    timeout: 10000,
+  });
+  const refused = [
+    ['empty.map', ''],
+    ['notes.txt', 'This is not a map, only a note.\n'],
+    ['two.txt', fs.readFileSync(path.join(work, 'two.txt'))],
+    ['noise.map', Buffer.from(Array.from({ length: 347 }, () => random() & 0xff))],
+    ['won-too-soon.map', null],
+  ];
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url);
+    for (const [name, bytes] of refused) {
+      const file = path.join(work, name);
+      if (bytes !== null) fs.writeFileSync(file, bytes);
+      const tool = spawnSync(path.resolve(settings['map-tool']), ['check', name], { cwd: work, encoding: 'utf8', timeout: 10000 });
+      const expected = tool.stderr
+        ? { text: tool.stderr.trimEnd().replace(/^dorvanex-map: /, ''), list: [] }
+        : {
+            text: `${name}: not opened, for what would spoil a game:`,
+            list: tool.stdout
+              .trimEnd()
+              .split('\n')
+              .filter((line) => !line.startsWith(`${name}: warning: `))
+              .map((line) => line.slice(name.length + 2)),
+          };
+      assert.equal(tool.status, 1, `${name}: the map tool passes it`);
+      await game.page.evaluate(() => (document.getElementById('message').hidden = true));
+      await (await game.page.$('#file')).uploadFile(file);
+      await until(() => game.page.evaluate(() => !document.getElementById('message').hidden), `${name}: a message`);
+      const shown = await game.page.evaluate(() => ({
+        text: document.getElementById('message-text').textContent,
+        list: [...document.querySelectorAll('#message-list li')].map((item) => item.textContent),
+      }));
+      assert.deepEqual(shown, expected, `${name}: the message`);
+      assert.equal(await game.folder(), 'mapone', `${name}: the map played`);
+      assert.deepEqual((await game.rows()).slice(0, 15), MENU, `${name}: the menu`);
+    }
+    const options = await game.page.$$eval('#map option', (all) => all.map((option) => option.value));
+    assert.deepEqual(options.filter((name) => name.startsWith('own-')), [], 'refused maps in the picker');
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await context.close();
+  }
+}
+
+// A map of one's own forgotten, with its high score: the picker drops it,
+// its storage goes, and the same file opened again starts afresh.
+async function forgetMap(browser, url, files) {
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url);
+    await pickMap(game, { map: 'two' }, files);
+    for (const piece of ['5\rdd', 'ZOE\r', 'x']) await game.type(piece);
+    assert.equal((await game.rows())[4], 'THE HIGH SCORE IS HELD BY: ZOE');
+    game.page.once('dialog', (dialog) => dialog.accept());
+    await game.page.click('#forget');
+    await until(async () => (await game.folder()) === 'mapone', 'the first shipped map');
+    await game.idle('the menu of the first shipped map');
+    const options = await game.page.$$eval('#map option', (all) => all.map((option) => option.value));
+    assert.deepEqual(options.filter((name) => name.startsWith('own-')), [], 'the map forgotten is in the picker');
+    assert.equal(await game.page.evaluate(() => document.getElementById('forget').hidden), true, 'forget offered');
+    const stored = await game.page.evaluate(() => indexedDB.databases().then((all) => all.map((one) => one.name)));
+    assert.ok(!stored.includes('/dorvanex/own-two'), 'the map forgotten is still stored');
+    await pickMap(game, { map: 'two' }, files);
+    assert.equal((await game.rows())[5], 'THE HIGH SCORE IS:  0', 'the high score forgotten');
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await context.close();
+  }
+}
+
+// A map file with its high score and initials set.
+function withRecord(file, score, initials) {
+  const bytes = Buffer.from(fs.readFileSync(file));
+  bytes.writeInt16LE(score, 38);
+  bytes.write(initials.padEnd(5, ' '), 40, 'latin1');
+  return bytes;
+}
+
+// "Copy a link to this map" after a new high score, the link opened in a
+// new profile: the map with whose record to beat. Then links set in that
+// page's address, a table: the same map with a lower score keeps the
+// higher and says so; a shipped map's link replaces its score of 0, and a
+// lower one then keeps it; links to no map, or a map the game would fail
+// on, are refused and the game goes on.
+async function links(browser, url, settings, files, work) {
+  const fragment = (bytes) => `#map=${Buffer.from(bytes).toString('base64url')}`;
+  const twoWon = withRecord(files.two, 2650, 'ZOE');
+  const linked = path.join(work, 'linked.map');
+  fs.writeFileSync(linked, twoWon);
+  let link;
+  const first = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(first, url);
+    await pickMap(game, { map: 'two' }, files);
+    for (const piece of ['5\rdd', 'ZOE\r', 'x']) await game.type(piece);
+    await game.page.click('#link');
+    link = await game.page.$eval('#message-list li', (item) => item.textContent);
+    assert.equal(new URL(link).hash, fragment(twoWon), 'the link');
+    assert.equal(await game.page.evaluate(() => document.activeElement === window.term.textarea), true, 'the focus');
+  } finally {
+    await first.close();
+  }
+  const mapone = path.join(work, 'mapone-amy.map');
+  fs.writeFileSync(mapone, withRecord(files.mapone, 500, 'AMY'));
+  const refused = (text) => ({ text, list: [] });
+  const table = [
+    [files.two, 'own-THE_COPPER_WARRENS', linked, "Your high score on THE COPPER WARRENS, 2650 by ZOE, is higher than the link's 0: yours is kept."],
+    [mapone, 'mapone', mapone, null],
+    [withRecord(files.mapone, 100, 'BOB'), 'mapone', mapone, "Your high score on THE COPPER WARRENS, 500 by AMY, is higher than the link's 100 by BOB: yours is kept."],
+    [Buffer.from('abc'), 'mapone', mapone, refused("The link's map: not a map file: it is 3 bytes long, and a map file is one record of 347 bytes")],
+    [withRecord(files.glyphs, 0, ''), 'mapone', mapone, /^The link's map: not opened, for what would spoil a game:$/],
+  ];
+  const second = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(second, link);
+    await until(async () => (await game.folder()) === 'own-THE_COPPER_WARRENS', 'the linked map');
+    await game.idle('the linked map\'s menu');
+    await expectScreen(game, settings, linked, [], { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' }, 'the link');
+    for (const [n, [bytes, folder, playing, message]] of table.entries()) {
+      const what = `link ${n + 1}`;
+      const before = await game.page.evaluate(() => window.dorvanex.linksOpened());
+      await game.page.evaluate((hash) => (location.hash = hash), fragment(Buffer.isBuffer(bytes) ? bytes : fs.readFileSync(bytes)));
+      await until(async () => (await game.page.evaluate(() => window.dorvanex.linksOpened())) > before, `${what}: opened`);
+      await until(async () => (await game.folder()) === folder, `${what}: the map ${folder}`);
+      await game.idle(`${what}: the menu`);
+      await expectScreen(game, settings, playing, [], {}, what);
+      const shown = await game.page.evaluate(() =>
+        document.getElementById('message').hidden
+          ? null
+          : {
+              text: document.getElementById('message-text').textContent,
+              list: [...document.querySelectorAll('#message-list li')].map((item) => item.textContent),
+            },
+      );
+      if (message instanceof RegExp) {
+        assert.match(shown?.text ?? '', message, `${what}: the message`);
+        assert.ok(shown.list.length > 0, `${what}: no problems listed`);
+      } else if (typeof message === 'string') assert.deepEqual(shown, { text: message, list: [] }, `${what}: the message`);
+      else assert.deepEqual(shown, message, `${what}: the message`);
+    }
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await second.close();
+  }
+}
+
 async function main() {
   const settings = options(['site', 'screens', 'map-tool', 'map-source']);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvanex-web-test-'));
-  const server = await serve(settings.site);
+  // The test's copy of the site, with maps of its own among the shipped.
+  const site = path.join(work, 'site');
+  fs.mkdirSync(site);
+  const server = await serve(site);
   const chromium = await launch();
   try {
-    const source = fs.readFileSync(settings['map-source'], 'utf8').replace(/^maze:$/m, 'dot-count: 2\nmaze:');
+    // The maze's dots all eaten but the two right of the player.
+    const source = fs
+      .readFileSync(settings['map-source'], 'utf8')
+      .replace(/^maze:$/m, 'dot-count: 2\nmaze:')
+      .replace(/^#.*#$/gm, (row) => row.replaceAll('.', ' '))
+      .replace('#C  ', '#C..');
     fs.writeFileSync(path.join(work, 'two.txt'), source);
     const files = Object.fromEntries(Object.entries(OPENED).map(([map, [file]]) => [map, path.join(work, file)]));
-    execFileSync(settings['map-tool'], ['build', '--force', path.join(work, 'two.txt'), '-o', files.two], { stdio: 'ignore', timeout: 10000 });
+    execFileSync(settings['map-tool'], ['build', path.join(work, 'two.txt'), '-o', files.two], { stdio: 'ignore', timeout: 10000 });
     fs.copyFileSync(files.two, files.three);
-    for (const name of ['mapone', 'cistern']) files[name] = path.join(settings.site, 'maps', `${name}.map`);
+    fs.copyFileSync(files.two, files.oddname);
+    fs.cpSync(settings.site, site, { recursive: true });
+    for (const name of ['mapone', 'cistern', ...SHIPPED_FOR_TEST]) files[name] = path.join(site, 'maps', `${name}.map`);
     // The name field: 30 bytes from byte 8, blank padded.
     const glyphs = fs.readFileSync(files.mapone);
     Buffer.from([1, 27, 0xb0, 0xdb, 0x82, 8, 14, 0xff, ...Buffer.from('END')]).copy(glyphs, 8);
     glyphs.fill(32, 8 + 11, 8 + 30);
     fs.writeFileSync(files.glyphs, glyphs);
     fs.writeFileSync(files.empty, '');
+    const index = path.join(site, 'maps', 'index.json');
+    fs.writeFileSync(index, JSON.stringify([...JSON.parse(fs.readFileSync(index, 'utf8')), ...SHIPPED_FOR_TEST]));
 
     let failed = 0;
     const run = async (name, body) => {
@@ -450,10 +875,19 @@ async function main() {
         console.log(`FAILED  ${name}\n        ${String(error.stack || error).replace(/\n/g, '\n        ')}`);
       }
     };
-    for (const c of CASES) await run(c.name, () => runCase(chromium.browser, server.url, settings, files, c));
-    await run('the break key during play', () => breakDuringPlay(chromium.browser, server.url));
-    await run('two pages at once', () => twoPages(chromium.browser, server.url, files));
-    await run('the last map gone', () => lastMapGone(chromium.browser, server.url));
+    const tests = [
+      ...CASES.map((c) => [c.name, () => runCase(chromium.browser, server.url, settings, files, c)]),
+      ['the break key during play', () => breakDuringPlay(chromium.browser, server.url)],
+      ['two pages at once', () => twoPages(chromium.browser, server.url, files)],
+      ['the last map gone', () => lastMapGone(chromium.browser, server.url)],
+      ['opened files the map tool refuses', () => refusedFiles(chromium.browser, server.url, settings, work)],
+      ['a map shared by a link', () => links(chromium.browser, server.url, settings, files, work)],
+      ['a map forgotten', () => forgetMap(chromium.browser, server.url, files)],
+      ['offline, and the next build', () => offline(chromium.browser, { ...settings, site }, files)],
+    ];
+    // --only PATTERN: the tests whose names match, while working on them.
+    const only = new RegExp(settings.only ?? '');
+    for (const [name, body] of tests.filter(([name]) => only.test(name))) await run(name, body);
     console.log(failed === 0 ? 'all passed' : `${failed} failed`);
     process.exitCode = failed === 0 ? 0 : 1;
   } finally {
