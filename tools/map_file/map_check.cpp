@@ -29,14 +29,21 @@ class Maze {
   const MapRecord& record_;
 };
 
-// How many of a kind of fault, and where the first is.
+// How many of a kind of fault, where the first is, and every cell of
+// them in the maze.
 struct Tally {
   int count = 0;
   std::string first;
   int firstRow = 0;
+  std::vector<MapCell> cells;
 
-  void add(const std::string& where, int row = 0) {
-    if (count++ == 0) first = where, firstRow = row;
+  void add(const std::string& where) {
+    if (count++ == 0) first = where;
+  }
+  void add(int row, int col) {
+    if (count == 0) firstRow = row;
+    add(cellName(row, col));
+    cells.push_back({row, col});
   }
 };
 
@@ -61,14 +68,14 @@ void borderProblems(const Maze& maze, Problems& problems) {
   for (int row = 1; row <= MAZE_ROWS; ++row) {
     for (int col = 1; col <= MAZE_COLUMNS; ++col) {
       const bool border = row == 1 || row == MAZE_ROWS || col == 1 || col == MAZE_COLUMNS;
-      if (border && maze.at(row, col) != WALL) gaps.add(cellName(row, col), row);
+      if (border && maze.at(row, col) != WALL) gaps.add(row, col);
     }
   }
   if (gaps.count > 0) {
     problems.push_back({"the border is not closed: " + counted(gaps.count, "border cell") +
                             (gaps.count == 1 ? " is not a wall, " : " are not walls, the first ") + "at " +
                             gaps.first,
-                        gaps.firstRow});
+                        gaps.firstRow, gaps.cells});
   }
 }
 
@@ -77,12 +84,13 @@ void borderProblems(const Maze& maze, Problems& problems) {
 bool startProblems(int row, int col, const Maze& maze, const char* who, Problems& problems) {
   if (!insideMaze(row, col)) {
     problems.push_back(
-        {std::string("the ") + who + "'s start (" + cellName(row, col) + ") is outside the maze"});
+        {std::string("the ") + who + "'s start (" + cellName(row, col) + ") is outside the maze", 0, {}});
     return false;
   }
   if (maze.at(row, col) == WALL) {
-    problems.push_back(
-        {std::string("the ") + who + "'s start (" + cellName(row, col) + ") is on a wall", row});
+    problems.push_back({std::string("the ") + who + "'s start (" + cellName(row, col) + ") is on a wall",
+                        row,
+                        {{row, col}}});
     return false;
   }
   return true;
@@ -99,7 +107,8 @@ bool startCellProblems(const MapRecord& record, const Maze& maze, Problems& prob
     problems.push_back({"the player and the chaser start on the same cell (" +
                             cellName(record.playerStartRow, record.playerStartCol) +
                             "): every game is lost at once",
-                        record.playerStartRow});
+                        record.playerStartRow,
+                        {{record.playerStartRow, record.playerStartCol}}});
   }
   return playerStands;
 }
@@ -112,7 +121,7 @@ std::string dotCountAgainstMaze(const MapRecord& record, int dots) {
 void dotCountProblems(const MapRecord& record, Problems& problems) {
   const int dots = countDots(record);
   if (record.dotCount < dots) {
-    problems.push_back({dotCountAgainstMaze(record, dots) + "a game is won with dots still to eat"});
+    problems.push_back({dotCountAgainstMaze(record, dots) + "a game is won with dots still to eat", 0, {}});
   }
 }
 
@@ -142,14 +151,14 @@ void unreachableDotProblems(const MapRecord& record, const Maze& maze, Problems&
   for (int row = 1; row <= MAZE_ROWS; ++row) {
     for (int col = 1; col <= MAZE_COLUMNS; ++col) {
       if (maze.at(row, col) == DOT && !seen[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]) {
-        lost.add(cellName(row, col), row);
+        lost.add(row, col);
       }
     }
   }
   if (lost.count > 0) {
     problems.push_back({counted(lost.count, "dot") +
                             " cannot be reached from the player's start, the first at " + lost.first,
-                        lost.firstRow});
+                        lost.firstRow, lost.cells});
   }
 }
 
@@ -162,7 +171,9 @@ void fieldProblems(const FixedText<N>& field, const char* what, const char* hold
   }
   if (odd.count > 0) {
     problems.push_back({std::string("the ") + what + " " + holds + " " + counted(odd.count, "byte") +
-                        " that no key can type, the first " + odd.first});
+                            " that no key can type, the first " + odd.first,
+                        0,
+                        {}});
   }
 }
 

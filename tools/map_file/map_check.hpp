@@ -28,12 +28,21 @@ std::optional<std::string> notAMapFile(std::span<const std::uint8_t> bytes, std:
 // empty for a good map.
 std::vector<std::string> mapProblems(const MapRecordBytes& bytes);
 
+// A cell of the maze, by row and column from 1.
+struct MapCell {
+  int row = 0;
+  int col = 0;
+  bool operator==(const MapCell&) const = default;
+};
+
 // The same, each with the maze row of the first cell it names (1 to 10),
-// so that build can name the line of a source it refuses; 0 for a problem
-// of no row (the dot count, the name).
+// so that build can name the line of a source it refuses, 0 for a problem
+// of no row (the dot count, the name); and every cell of the maze it is
+// about, so that an editor can mark them.
 struct MapProblem {
   std::string text;
   int row = 0;
+  std::vector<MapCell> cells;
 };
 std::vector<MapProblem> mapProblemsByRow(const MapRecordBytes& bytes);
 

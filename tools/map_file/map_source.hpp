@@ -20,4 +20,10 @@ struct ParsedSource {
 
 ParsedSource parseMapSource(std::string_view source);
 
+// The source of a map: read back, it gives the same record. A maze cell a
+// source row cannot hold (a byte that is not printable ASCII, or a letter
+// of the start marks where no start is) is written as a blank, and a
+// comment at the top names it.
+std::string mapSourceOf(const MapRecord& record);
+
 }  // namespace dorvanex::mapfile

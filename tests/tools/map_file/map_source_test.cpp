@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -171,6 +176,93 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
     EXPECT_EQ(parsed.line, c.line) << c.message;
     EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
   }
+}
+
+// A map written as a source reads back as the same record, byte for byte,
+// whatever its fields hold; what a row cannot hold is said, not hidden.
+TEST(MapSource, MapsWrittenBackReadAsTheSameRecord) {
+  const MapRecordBytes good = encodeMapRecord(*parseMapSource(sourceWith(GOOD_HEADER)).record);
+  const auto with = [&](std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
+    MapRecordBytes changed = good;
+    for (const auto& [at, byte] : bytes) changed[at] = byte;
+    return changed;
+  };
+  const auto cellAt = [](int row, int col) {
+    return STORED_ROWS_AT + static_cast<std::size_t>((row - 1) * MAZE_COLUMNS + col - 1);
+  };
+  const auto setWord = [](MapRecordBytes& record, std::size_t at, std::int16_t value) {
+    const auto bits = static_cast<std::uint16_t>(value);
+    record[at] = static_cast<std::uint8_t>(bits & 0xFF);
+    record[at + 1] = static_cast<std::uint8_t>(bits >> 8);
+  };
+  struct Case {
+    const char* what;
+    MapRecordBytes record;
+  };
+  std::vector<Case> cases = {
+      {"a good map", good},
+      {"odd name bytes", with({{MAP_NAME_AT, ' '},
+                               {MAP_NAME_AT + 1, '\\'},
+                               {MAP_NAME_AT + 2, 0x01},
+                               {MAP_NAME_AT + 3, 0x82},
+                               {MAP_NAME_AT + 4, 0xFF},
+                               {MAP_NAME_AT + 5, 0x7F},
+                               {MAP_NAME_AT + 6, '\t'},
+                               {MAP_NAME_AT + 29, 'Z'}})},
+      {"a blank name and blank initials", with({{MAP_NAME_AT, ' '},
+                                                {MAP_NAME_AT + 1, ' '},
+                                                {MAP_NAME_AT + 2, ' '},
+                                                {MAP_NAME_AT + 3, ' '},
+                                                {MAP_NAME_AT + 4, ' '},
+                                                {MAP_NAME_AT + 5, ' '},
+                                                {MAP_NAME_AT + 6, ' '},
+                                                {MAP_NAME_AT + 7, ' '},
+                                                {MAP_NAME_AT + 8, ' '},
+                                                {INITIALS_AT, ' '},
+                                                {INITIALS_AT + 1, ' '}})},
+      {"initials with a leading blank",
+       with({{INITIALS_AT, ' '}, {INITIALS_AT + 1, 0xE9}, {INITIALS_AT + 4, 'Q'}})},
+      {"the player on a dot, the chaser on a blank", with({{cellAt(2, 2), '.'}, {cellAt(9, 29), ' '}})},
+  };
+  MapRecordBytes both = good;
+  setWord(both, CHASER_START_ROW_AT, 2);
+  setWord(both, CHASER_START_COL_AT, 2);
+  cases.push_back({"both on one cell", both});
+  MapRecordBytes odd = good;
+  setWord(odd, PLAYER_START_ROW_AT, 1);
+  setWord(odd, PLAYER_START_COL_AT, 1);
+  setWord(odd, CHASER_START_ROW_AT, 0);
+  setWord(odd, CHASER_START_COL_AT, -3);
+  setWord(odd, HIGH_SCORE_AT, -32768);
+  setWord(odd, DOT_COUNT_AT, 5);
+  cases.push_back({"a start on a wall, one outside, odd counts", odd});
+  for (const auto& entry : std::filesystem::directory_iterator(DORVANEX_MAP_SOURCES_DIR)) {
+    if (entry.path().extension() != ".txt" || entry.path().stem() == "CMakeLists") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const ParsedSource sample = parseMapSource(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_TRUE(sample.record) << entry.path() << ": " << sample.error;
+    cases.push_back({"a sample map", encodeMapRecord(*sample.record)});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string source = mapSourceOf(decodeMapRecord(c.record));
+    const ParsedSource back = parseMapSource(source);
+    ASSERT_TRUE(back.record) << back.error << "\n" << source;
+    EXPECT_EQ(encodeMapRecord(*back.record), c.record) << source;
+    EXPECT_FALSE(source.starts_with(";")) << "no cell said to be lost:\n" << source;
+  }
+
+  // A start mark's letter and a byte beyond ASCII in the maze become blanks,
+  // each named.
+  const MapRecordBytes unwritable = with({{cellAt(3, 7), 'C'}, {cellAt(5, 14), 0xDB}});
+  const std::string source = mapSourceOf(decodeMapRecord(unwritable));
+  EXPECT_NE(source.find("; row 3, column 7 held 0x43, which a source cannot hold: written as a blank\n"),
+            std::string::npos)
+      << source;
+  EXPECT_NE(source.find("; row 5, column 14 held 0xDB"), std::string::npos) << source;
+  const ParsedSource back = parseMapSource(source);
+  ASSERT_TRUE(back.record) << back.error;
+  EXPECT_EQ(encodeMapRecord(*back.record), with({{cellAt(3, 7), ' '}, {cellAt(5, 14), ' '}}));
 }
 
 }  // namespace
