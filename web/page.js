@@ -1,8 +1,9 @@
 // The page around the game: one xterm.js terminal (window.term), the game
 // in it, a fresh run of the program (host.js) for every start, and the
 // page's controls: the map picker, a map file opened or downloaded, the end
-// notice and its "Start again". Each control is wired in a function of its
-// own below; whatever it types goes to the game through sendKeys.
+// notice and its "Start again", and "Make a maze" (editor.js, loaded when
+// first opened). Each control is wired in a function of its own below;
+// whatever it types goes to the game through sendKeys.
 import { Game } from './host.js';
 import { PAGE_OBJECT } from './page_contract.js';
 import { Layout } from './layout.js';
@@ -220,8 +221,16 @@ function wireTerminal() {
 function wireMapPicker() {
   $('map').addEventListener('change', (event) => {
     hush();
+    if (editing()) closeEditor();
     start(event.target.value);
   });
+}
+
+// A map checked, added to the player's own in folder and played.
+async function playOwn(folder, checked, bytes) {
+  hush();
+  nameMap(folder, checked.name);
+  await start(folder, bytes);
 }
 
 // A map file opened is played only when the map tool's check passes it;
@@ -234,10 +243,7 @@ async function openMap(file) {
   } else if (checked.problems.length > 0) {
     say(`${file.name}: not opened, for what would spoil a game:`, checked.problems);
   } else {
-    hush();
-    const folder = ownFolder(file.name);
-    nameMap(folder, checked.name);
-    await start(folder, bytes);
+    await playOwn(ownFolder(file.name), checked, bytes);
   }
   term.focus();
 }
@@ -300,12 +306,26 @@ async function playLink(bytes) {
         `${checked.highScore}${by(checked.initials)}: yours is kept.`,
     );
     await start(folder);
+  } else if (isOwn(folder)) {
+    await playOwn(folder, checked, bytes);
   } else {
     hush();
-    if (isOwn(folder)) nameMap(folder, checked.name);
     await start(folder, bytes);
   }
   return true;
+}
+
+// A link to the map file bytes, shown as what and put on the clipboard
+// where the page may.
+async function share(bytes, what) {
+  const link = linkTo(bytes);
+  say(`${what[0].toUpperCase()}${what.slice(1)}:`, [link]);
+  try {
+    await navigator.clipboard.writeText(link);
+    say(`Copied: ${what}:`, [link]);
+  } catch {
+    // No clipboard for the page: the link stands there to copy.
+  }
 }
 
 // Forgets the player's map being played, high score and all, and plays
@@ -339,16 +359,7 @@ function wireMapFiles() {
   $('forget').addEventListener('click', forget);
   $('link').addEventListener('click', async () => {
     const bytes = game?.mapFile();
-    if (bytes) {
-      const link = linkTo(bytes);
-      say('A link to this map, its high score and initials included:', [link]);
-      try {
-        await navigator.clipboard.writeText(link);
-        say('Copied: a link to this map, its high score and initials included:', [link]);
-      } catch {
-        // No clipboard for the page: the link stands there to copy.
-      }
-    }
+    if (bytes) await share(bytes, 'a link to this map, its high score and initials included');
     term.focus();
   });
   $('file').addEventListener('cancel', () => term.focus());
@@ -356,6 +367,60 @@ function wireMapFiles() {
     const bytes = game?.mapFile();
     if (bytes) download(bytes, `${mapName(game.folder)}.map`);
     term.focus();
+  });
+}
+
+// The folder for a maze made in the editor, checked: the one that keeps
+// the same map, played with its high score; else the folder of the
+// editor's last play when it holds no record yet (the same maze, changed
+// since); else a new one after its name. Null, with the page saying why,
+// for a map the check refuses.
+async function playMade(bytes, last) {
+  const checked = await checkMap(bytes, 'made.map');
+  if (checked.refusal !== null || checked.problems.length > 0) {
+    say('The maze made: not played, for what would spoil a game:', [checked.refusal ?? '', ...checked.problems].filter(Boolean));
+    return null;
+  }
+  const { folder, kept, stored } = await folderFor(checked);
+  if (kept) {
+    say(`This maze is ${label(folder)}, played with its high score.`);
+    await start(folder);
+    return folder;
+  }
+  const lastKept = last && (await keptMap(last, stored));
+  const lastRecord = lastKept && (await checkMap(lastKept, `${last}.map`));
+  const reuse = last && isOwn(last) && (!lastRecord || (lastRecord.highScore === 0 && lastRecord.initials === ''));
+  await playOwn(reuse ? last : folder, checked, bytes);
+  return reuse ? last : folder;
+}
+
+let editor = null;
+const editing = () => document.body.classList.contains('editing');
+
+function closeEditor() {
+  editor?.then((made) => made.close());
+}
+
+// "Make a maze" puts the editor in the game's place until it is closed;
+// the game waits behind it.
+function wireEditor() {
+  const host = {
+    maps: () => [...$('map').options].map((option) => ({ folder: option.value, label: option.textContent })),
+    playing: () => game?.folder ?? null,
+    mapFile: async (folder) => keptMap(folder, await storedFolders()),
+    play: playMade,
+    download,
+    share: (bytes) => share(bytes, 'a link to the maze made'),
+    closed: () => {
+      document.body.classList.remove('editing');
+      term.focus();
+    },
+  };
+  $('make').addEventListener('click', async () => {
+    editor ??= import('./editor.js').then(({ Editor }) => Editor.made($('editor'), host));
+    const made = await editor;
+    document.body.classList.add('editing');
+    await made.open();
   });
 }
 
@@ -373,6 +438,7 @@ wireTerminal();
 wireMapPicker();
 wireMapFiles();
 wireNotice();
+wireEditor();
 wireTouchControls();
 
 // For tests, ours and anyone's: whether the program waits for a key with

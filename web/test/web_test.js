@@ -360,9 +360,9 @@ async function expectScreen(game, settings, mapFile, pieces, rows, what) {
   await expectRows(game, rows, what);
 }
 
-// The map the page gives on a click of "Download this map", a real click,
-// which puts the focus on the button.
-async function downloaded(game) {
+// The map the page gives on a click of "Download this map" (or another
+// button that downloads), a real click, which puts the focus on the button.
+async function downloaded(game, button = '#download') {
   await game.page.evaluate(() => {
     window.downloadForTest = new Promise((resolve, reject) => {
       const click = HTMLAnchorElement.prototype.click;
@@ -374,7 +374,7 @@ async function downloaded(game) {
       };
     });
   });
-  await game.page.click('#download');
+  await game.page.click(button);
   return game.page.evaluate(() => window.downloadForTest);
 }
 
@@ -834,6 +834,285 @@ async function links(browser, url, settings, files, work) {
   }
 }
 
+// The maze editor, as the tests drive it.
+const editor = {
+  // Opens it (a tap on a touch screen) and waits for its check.
+  async open(game, touch = false) {
+    if (touch) await game.page.tap('#make');
+    else await game.page.click('#make');
+    await until(() => game.page.evaluate(() => !document.getElementById('editor').hidden), 'the editor');
+    await editor.checked(game);
+  },
+  // Waits until the check of the latest change is shown.
+  checked(game) {
+    return until(
+      () => game.page.evaluate(() => document.getElementById('editor').getAttribute('aria-busy') === 'false'),
+      'the editor\'s check',
+    );
+  },
+  async load(game, folder, touch = false) {
+    await game.page.select('#editor-from', folder);
+    if (touch) await game.page.tap('#editor-load');
+    else await game.page.click('#editor-load');
+    await editor.checked(game);
+  },
+  async name(game, name) {
+    await game.page.click('#editor-name', { clickCount: 3 });
+    await game.page.keyboard.press('Backspace');
+    await game.page.type('#editor-name', name);
+    await editor.checked(game);
+  },
+  // Sets each cell, [row, column] from 1, to the kind, by clicks or taps.
+  async paint(game, kind, cells, touch = false) {
+    const press = (selector) => (touch ? game.page.tap(selector) : game.page.click(selector));
+    await press(`#editor-kind-${kind}`);
+    for (const [row, col] of cells) await press(`#cell-${row}-${col}`);
+    await editor.checked(game);
+  },
+  // What the editor shows: the source it made, its findings, the cells
+  // marked, the rows as drawn, and which of its outputs are open.
+  seen(game) {
+    return game.page.evaluate(() => {
+      const cells = [...document.querySelectorAll('#editor [role="gridcell"]')];
+      const rows = [];
+      for (let row = 0; row < 10; row++) {
+        rows.push(cells.slice(row * 30, row * 30 + 30).map((cell) => cell.textContent.replace('\u00a0', ' ')).join(''));
+      }
+      const findings = [...document.querySelectorAll('#editor-findings li')].map((item) => item.textContent);
+      return {
+        source: document.getElementById('editor-source').textContent,
+        problems: findings.filter((text) => text.startsWith('Problem: ')).map((text) => text.slice(9)),
+        warnings: findings.filter((text) => text.startsWith('Warning: ')).map((text) => text.slice(9)),
+        marked: cells.filter((cell) => cell.classList.contains('problem')).map((cell) => cell.id),
+        rows,
+        open: ['play', 'download', 'link'].filter((name) => !document.getElementById(`editor-${name}`).disabled),
+      };
+    });
+  },
+};
+
+// A source as the editor writes it: the name line, then the maze.
+const editorSource = (name, rows) => `name: ${name}\nmaze:\n${rows.join('\n')}\n`;
+
+// An empty border with cells set: [row, column, character] from 1.
+function mazeRows(cells) {
+  const rows = Array.from({ length: 10 }, (_, row) => (row === 0 || row === 9 ? '#'.repeat(30) : `#${' '.repeat(28)}#`));
+  for (const [row, col, cell] of cells) rows[row - 1] = rows[row - 1].slice(0, col - 1) + cell + rows[row - 1].slice(col);
+  return rows;
+}
+
+// The map tool's build of a source, into work/NAME.map: its file name, and
+// the tool's run (status, stdout, stderr).
+function nativeBuild(settings, work, name, source, force = false) {
+  fs.writeFileSync(path.join(work, `${name}.txt`), source);
+  const file = path.join(work, `${name}.map`);
+  fs.rmSync(file, { force: true });
+  const args = ['build', ...(force ? ['--force'] : []), `${name}.txt`, '-o', `${name}.map`];
+  const run = spawnSync(path.resolve(settings['map-tool']), args, { cwd: work, encoding: 'utf8', timeout: 10000 });
+  return { file, ...run };
+}
+
+// The native check's problems and warnings of a map file, in its words.
+function nativeFindings(settings, work, file) {
+  const name = path.basename(file);
+  const run = spawnSync(path.resolve(settings['map-tool']), ['check', name], { cwd: work, encoding: 'utf8', timeout: 10000 });
+  const lines = run.stdout.trimEnd().split('\n').filter((line) => line.startsWith(`${name}: `));
+  const warning = `${name}: warning: `;
+  return {
+    problems: lines.filter((line) => !line.startsWith(warning)).map((line) => line.slice(name.length + 2)),
+    warnings: lines.filter((line) => line.startsWith(warning)).map((line) => line.slice(warning.length)),
+  };
+}
+
+// A maze drawn by clicks on an empty border, with a name that needs the
+// source's escapes (a leading blank, a backslash) and code page 437's
+// letters: the editor's grid shows what the map tool's show does, in the
+// game's colours, and its download is byte for byte the map build makes
+// of the same source.
+async function editorDrawn(browser, url, settings, work) {
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url);
+    await editor.open(game);
+    await editor.load(game, '');
+    await editor.name(game, ' CLICKS \\ \u00c9\u00a3\u2591');
+    await editor.paint(game, 'player', [[2, 2]]);
+    await editor.paint(game, 'chaser', [[9, 29], [8, 29]]);
+    await editor.paint(game, 'dot', [[2, 3], [2, 4], [3, 2], [2, 2], [9, 29]]);
+    await editor.paint(game, 'wall', [[5, 10], [5, 11], [6, 10]]);
+    await editor.paint(game, 'empty', [[3, 2], [2, 4]]);
+    const rows = mazeRows([[2, 2, 'c'], [2, 3, '.'], [5, 10, '#'], [5, 11, '#'], [6, 10, '#'], [8, 29, 'G'], [9, 29, '.']]);
+    const built = nativeBuild(settings, work, 'drawn', editorSource('\\x20CLICKS \\\\ \u00c9\u00a3\u2591', rows));
+    assert.equal(built.status, 0, `the map tool's build: ${built.stderr}`);
+    const seen = await editor.seen(game);
+    const shown = spawnSync(path.resolve(settings['map-tool']), ['show', 'drawn.map'], { cwd: work, encoding: 'utf8', timeout: 10000 });
+    const shownRows = shown.stdout.split('\n').filter((line) => /^ +\d+ {2}/.test(line)).map((line) => line.replace(/^ +\d+ {2}/, ''));
+    assert.deepEqual(seen.rows, shownRows, 'the grid is not the maze as the map tool shows it');
+    assert.deepEqual(seen.open, ['play', 'download', 'link'], 'a map with warnings only is blocked');
+    assert.deepEqual({ problems: seen.problems, warnings: seen.warnings }, nativeFindings(settings, work, built.file), 'the findings');
+    const colours = await game.page.evaluate(() => {
+      const cell = getComputedStyle(document.getElementById('cell-2-2'));
+      return [cell.color, getComputedStyle(document.querySelector('#editor .grid')).backgroundColor];
+    });
+    assert.deepEqual(colours, ['rgb(170, 170, 170)', 'rgb(0, 0, 0)'], 'the game\'s colours');
+    const file = await downloaded(game, '#editor-download');
+    assert.equal(file.name, 'CLICKS_.map', 'the download\'s name');
+    assert.deepEqual(Buffer.from(file.bytes), fs.readFileSync(built.file), 'the download is not the map build makes');
+    assert.equal(await game.page.evaluate(() => document.activeElement.getAttribute('role')), 'grid', 'the focus after the download');
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await context.close();
+  }
+}
+
+// A copy of the map in play, a gap clicked into its border: the problem in
+// the map tool's words, its cell marked, Play, Download and the link
+// blocked; undone and redone by Ctrl+Z and Ctrl+Y, then mended by the
+// keyboard alone. A name the game's character set lacks is build's own
+// fault, and blocks too.
+async function editorProblem(browser, url, settings, work) {
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url);
+    await editor.open(game);
+    const sample = fs.readFileSync(settings['map-source'], 'utf8');
+    const rows = sample.trimEnd().split('\n').slice(-10);
+    let seen = await editor.seen(game);
+    assert.equal(seen.source, editorSource('THE COPPER WARRENS', rows), 'the copy of the map in play');
+    assert.deepEqual(seen.open, ['play', 'download', 'link'], 'the sample map blocked');
+
+    await editor.paint(game, 'empty', [[1, 5]]);
+    const gap = [rows[0].slice(0, 4) + ' ' + rows[0].slice(5), ...rows.slice(1)];
+    const built = nativeBuild(settings, work, 'gap', editorSource('THE COPPER WARRENS', gap), true);
+    const native = nativeFindings(settings, work, built.file);
+    assert.ok(native.problems.length > 0, 'the map tool finds no problem');
+    seen = await editor.seen(game);
+    assert.deepEqual({ problems: seen.problems, warnings: seen.warnings }, native, 'the findings');
+    assert.deepEqual(seen.marked, ['cell-1-5'], 'the cells marked');
+    assert.deepEqual(seen.open, [], 'a map with a problem is not blocked');
+
+    const keys = async (...presses) => {
+      for (const press of presses) {
+        const held = press.split('+').slice(0, -1);
+        for (const key of held) await game.page.keyboard.down(key);
+        await game.page.keyboard.press(press.split('+').at(-1));
+        for (const key of held.reverse()) await game.page.keyboard.up(key);
+      }
+      await editor.checked(game);
+      return editor.seen(game);
+    };
+    assert.deepEqual((await keys('Control+z')).open, ['play', 'download', 'link'], 'undone');
+    assert.deepEqual((await keys('Control+y')).marked, ['cell-1-5'], 'redone');
+    assert.deepEqual((await keys('Control+z', 'Control+Shift+Z')).marked, ['cell-1-5'], 'undone and redone');
+    // By the keyboard: the cursor off the cell and back, a wall set there.
+    seen = await keys('ArrowDown', 'ArrowRight', 'ArrowUp', 'ArrowLeft', '1', 'Enter');
+    assert.deepEqual([seen.marked, seen.open, seen.source], [[], ['play', 'download', 'link'], editorSource('THE COPPER WARRENS', rows)], 'mended');
+
+    await editor.name(game, 'CAF\u00c9 \u20ac');
+    const refused = nativeBuild(settings, work, 'euro', editorSource('CAF\u00c9 \u20ac', rows));
+    assert.equal(refused.status, 1, 'the map tool builds a name with \u20ac');
+    seen = await editor.seen(game);
+    assert.deepEqual(seen.problems, [refused.stderr.trimEnd().replace(/^dorvanex-map: euro\.txt:(\d+): /, 'line $1: ')], 'the fault');
+    assert.deepEqual(seen.open, [], 'a source with a fault is not blocked');
+    await editor.name(game, 'CAF\u00c9');
+    assert.deepEqual((await editor.seen(game)).open, ['play', 'download', 'link'], 'the name mended');
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await context.close();
+  }
+}
+
+// A maze drawn and played: the picker gains it, the game plays it as the
+// native game plays the map build makes, to a caught game and a new high
+// score, which a reload keeps.
+async function editorPlayed(browser, url, settings, work) {
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url);
+    await editor.open(game);
+    await editor.load(game, '');
+    await editor.name(game, 'CAUGHT');
+    await editor.paint(game, 'player', [[2, 2]]);
+    await editor.paint(game, 'chaser', [[2, 5]]);
+    await editor.paint(game, 'dot', [[9, 2]]);
+    const built = nativeBuild(settings, work, 'caught', editorSource('CAUGHT', mazeRows([[2, 2, 'C'], [2, 5, 'G'], [9, 2, '.']])));
+    assert.equal(built.status, 0, `the map tool's build: ${built.stderr}`);
+    await game.page.click('#editor-play');
+    await until(async () => (await game.folder()) === 'own-CAUGHT', 'the maze made, played');
+    await game.idle('its menu');
+    assert.equal(await game.page.evaluate(() => document.getElementById('editor').hidden), true, 'the editor left open');
+    assert.equal(await game.page.evaluate(() => document.activeElement === window.term.textarea), true, 'the focus');
+    assert.equal(await game.page.$eval('#map', (select) => select.selectedOptions[0].textContent), 'CAUGHT (yours)', 'the picker');
+    await expectScreen(game, settings, built.file, [], { 4: 'MAP NAME: CAUGHT', 5: 'THE HIGH SCORE IS HELD BY:', 6: 'THE HIGH SCORE IS:  0' }, 'played');
+    const pieces = ['5\r', 'AMY\r', 'x'];
+    await game.type(pieces[0]);
+    await expectScreen(game, settings, built.file, pieces.slice(0, 1), { 15: 'YOU HAVE BEEN CAUGHT!', 17: 'NEW HIGHSCORE' }, 'caught');
+    for (const piece of pieces.slice(1)) await game.type(piece);
+    await expectScreen(game, settings, built.file, pieces, { 5: 'THE HIGH SCORE IS HELD BY: AMY' }, 'the new high score');
+    const score = Number(/(\d+)$/.exec((await game.rows())[5])[1]);
+    await game.page.reload({ waitUntil: 'load', timeout: 30000 });
+    await until(async () => (await game.folder()) === 'own-CAUGHT', 'the maze made, after a reload');
+    await game.idle('its menu after a reload', 30000);
+    const kept = path.join(work, 'caught-amy.map');
+    fs.writeFileSync(kept, withRecord(built.file, score, 'AMY'));
+    await expectScreen(game, settings, kept, [], { 5: 'THE HIGH SCORE IS HELD BY: AMY' }, 'after a reload');
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await context.close();
+  }
+}
+
+// The editor on a phone, by touch alone: taps set cells, a drag across
+// and one down paint every cell they cross without scrolling the page,
+// undo takes a whole drag back, and what is played is the map build
+// makes of the maze drawn.
+async function editorTouch(browser, url, settings, work) {
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url, { width: 390, height: 844, touch: true });
+    await editor.open(game, true);
+    await editor.load(game, '', true);
+    await editor.paint(game, 'player', [[2, 2]], true);
+    await editor.paint(game, 'chaser', [[9, 29]], true);
+    await game.page.tap('#editor-kind-dot');
+    const drag = async (from, to) => {
+      const centre = async ([row, col]) => {
+        const box = await (await game.page.$(`#cell-${row}-${col}`)).boundingBox();
+        return [box.x + box.width / 2, box.y + box.height / 2];
+      };
+      const [x0, y0] = await centre(from);
+      const [x1, y1] = await centre(to);
+      const before = await game.page.evaluate(() => window.scrollY);
+      await game.page.touchscreen.touchStart(x0, y0);
+      for (let i = 1; i <= 4; i++) await game.page.touchscreen.touchMove(x0 + ((x1 - x0) * i) / 4, y0 + ((y1 - y0) * i) / 4);
+      await game.page.touchscreen.touchEnd();
+      await editor.checked(game);
+      assert.equal(await game.page.evaluate(() => window.scrollY), before, 'the page scrolled under the drag');
+    };
+    await drag([3, 3], [3, 20]);
+    await drag([4, 3], [8, 3]);
+    const dots = [...Array.from({ length: 18 }, (_, i) => [3, 3 + i, '.']), ...[4, 5, 6, 7, 8].map((row) => [row, 3, '.'])];
+    const rows = mazeRows([[2, 2, 'C'], [9, 29, 'G'], ...dots]);
+    assert.equal((await editor.seen(game)).source, editorSource('MY MAZE', rows), 'the maze drawn');
+    await game.page.tap('#editor-undo');
+    await editor.checked(game);
+    assert.equal((await editor.seen(game)).source, editorSource('MY MAZE', mazeRows([[2, 2, 'C'], [9, 29, 'G'], ...dots.slice(0, 18)])), 'undone');
+    await game.page.tap('#editor-redo');
+    await editor.checked(game);
+    const fits = await game.page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth);
+    assert.ok(fits, 'the editor scrolls sideways');
+    const built = nativeBuild(settings, work, 'touched', editorSource('MY MAZE', rows));
+    assert.equal(built.status, 0, `the map tool's build: ${built.stderr}`);
+    await game.page.tap('#editor-play');
+    await until(async () => (await game.folder()) === 'own-MY_MAZE', 'the maze made, played');
+    await game.idle('its menu');
+    await expectScreen(game, settings, built.file, [], { 4: 'MAP NAME: MY MAZE' }, 'played');
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const settings = options(['site', 'screens', 'map-tool', 'map-source']);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvanex-web-test-'));
@@ -884,6 +1163,10 @@ async function main() {
       ['a map shared by a link', () => links(chromium.browser, server.url, settings, files, work)],
       ['a map forgotten', () => forgetMap(chromium.browser, server.url, files)],
       ['offline, and the next build', () => offline(chromium.browser, { ...settings, site }, files)],
+      ['the editor: a maze drawn by clicks is the map build makes', () => editorDrawn(chromium.browser, server.url, settings, work)],
+      ['the editor: a problem marked blocks Play until mended', () => editorProblem(chromium.browser, server.url, settings, work)],
+      ['the editor: a maze drawn, played and its high score kept', () => editorPlayed(chromium.browser, server.url, settings, work)],
+      ['the editor by touch, on a phone', () => editorTouch(chromium.browser, server.url, settings, work)],
     ];
     // --only PATTERN: the tests whose names match, while working on them.
     const only = new RegExp(settings.only ?? '');
