@@ -924,8 +924,8 @@ function nativeFindings(settings, work, file) {
   };
 }
 
-// A maze drawn by clicks on an empty border, with a name that needs the
-// source's escapes (a leading blank, a backslash) and code page 437's
+// The editor, loaded only when opened, and a maze drawn by clicks on an
+// empty border, with a name that needs the source's escapes (a leading blank, a backslash) and code page 437's
 // letters: the editor's grid shows what the map tool's show does, in the
 // game's colours, and its download is byte for byte the map build makes
 // of the same source.
@@ -933,7 +933,11 @@ async function editorDrawn(browser, url, settings, work) {
   const context = await browser.createBrowserContext();
   try {
     const game = await GamePage.open(context, url);
+    const loaded = () => game.page.evaluate(() => performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname));
+    const editorFiles = (paths) => paths.filter((name) => /editor/.test(name)).sort();
+    assert.deepEqual(editorFiles(await loaded()), [], 'the editor loaded with the page');
     await editor.open(game);
+    assert.deepEqual(editorFiles(await loaded()), ['/editor.css', '/editor.js'], 'the editor opened');
     await editor.load(game, '');
     await editor.name(game, ' CLICKS \\ \u00c9\u00a3\u2591');
     await editor.paint(game, 'player', [[2, 2]]);
