@@ -69,7 +69,7 @@ function escapedName(name) {
   return text.replace(/^ +| +$/g, (blanks) => blanks.replace(/ /g, hex));
 }
 
-export function sourceOf(name, rows) {
+function sourceOf(name, rows) {
   return `name: ${escapedName(name)}\nmaze:\n${rows.join('\n')}\n`;
 }
 
