@@ -9,6 +9,7 @@ import { buildMap, mapSource } from './checked_maps.js';
 
 const ROWS = 10;
 const COLUMNS = 30;
+const MAP_FILE_LENGTH = 347;
 const EMPTY_BORDER = '';
 const NEW_NAME = 'MY MAZE';
 
@@ -59,14 +60,29 @@ function emptyBorder() {
   );
 }
 
-// The name as the source's name line reads it: \ doubled, and control
-// characters and blanks at either end (which the line's reading trims)
-// written as \xHH.
+// A byte of a name that no character stands for (a control code, 255),
+// as the source writes it (\xHH), stands in the name's field as a
+// character of Unicode's private use area: it goes back into the source
+// as it came.
+const ODD_BYTE = 0xf700;
+const oddByte = (c) => c.charCodeAt(0) >= ODD_BYTE && c.charCodeAt(0) <= ODD_BYTE + 0xff;
+
+// The name as the source's name line reads it: \ doubled, and odd bytes,
+// control characters and blanks at either end (which the line's reading
+// trims) written as \xHH.
 function escapedName(name) {
-  const hex = (c) => `\\x${c.charCodeAt(0).toString(16).padStart(2, '0')}`;
+  const hex = (c) => `\\x${(c.charCodeAt(0) % 256).toString(16).padStart(2, '0')}`;
   let text = '';
-  for (const c of name) text += c === '\\' ? '\\\\' : c < ' ' || c === '\x7f' ? hex(c) : c;
+  for (const c of name) text += c === '\\' ? '\\\\' : c < ' ' || c === '\x7f' || oddByte(c) ? hex(c) : c;
   return text.replace(/^ +| +$/g, (blanks) => blanks.replace(/ /g, hex));
+}
+
+function unescapedName(text) {
+  return text.replace(/\\(\\|x([0-9a-fA-F]{2}))/g, (_, escape, hex) => {
+    if (!hex) return '\\';
+    const byte = parseInt(hex, 16);
+    return String.fromCharCode(byte >= 0x20 && byte < 0x7f ? byte : ODD_BYTE + byte);
+  });
 }
 
 function sourceOf(name, rows) {
@@ -81,10 +97,7 @@ function fromSource(source) {
   const maze = lines.indexOf('maze:');
   let rows = lines.slice(maze + 1, maze + 1 + ROWS);
   const nameLine = lines.find((line) => line.startsWith('name:')) ?? 'name:';
-  const name = nameLine
-    .slice(5)
-    .trim()
-    .replace(/\\(\\|x([0-9a-fA-F]{2}))/g, (_, escape, hex) => (hex ? String.fromCharCode(parseInt(hex, 16)) : '\\'));
+  const name = unescapedName(nameLine.slice(5).trim());
   for (const kind of Object.keys(START)) {
     const at = /^(\d+)\s+(\d+)$/.exec(lines.find((line) => line.startsWith(`${kind}:`))?.slice(kind.length + 1).trim());
     const [row, col] = at ? [Number(at[1]) - 1, Number(at[2]) - 1] : [-1, -1];
@@ -258,13 +271,20 @@ export class Editor {
   async load(first = false) {
     const folder = this.from.value;
     let start = { name: NEW_NAME, rows: emptyBorder() };
+    this.section.setAttribute('aria-busy', 'true');
     if (folder !== EMPTY_BORDER) {
       const bytes = await this.host.mapFile(folder);
-      if (bytes) start = fromSource(await mapSource(bytes));
+      if (bytes?.length === MAP_FILE_LENGTH) {
+        start = fromSource(await mapSource(bytes));
+      } else if (!first) {
+        this.verdict.textContent = `${this.from.selectedOptions[0].textContent}: no map file to start from.`;
+        this.section.setAttribute('aria-busy', 'false');
+        return;
+      }
     }
     this.lastPlayed = null;
     if (!first) {
-      this.change(start);
+      if (!this.change(start)) this.section.setAttribute('aria-busy', 'false');
       return;
     }
     this.state = start;
@@ -277,9 +297,10 @@ export class Editor {
   }
 
   // A change to the maze or the name, a step of its own unless it goes on
-  // the one before it (a stroke of the pointer, a run of typing).
+  // the one before it (a stroke of the pointer, a run of typing); false
+  // when nothing changed.
   change(next, run = null) {
-    if (next.name === this.state.name && next.rows.join('') === this.state.rows.join('')) return;
+    if (next.name === this.state.name && next.rows.join('') === this.state.rows.join('')) return false;
     if (run === null || run !== this.run) {
       this.done.push(this.state);
       this.undone = [];
@@ -287,6 +308,7 @@ export class Editor {
     this.run = run;
     this.state = next;
     this.show();
+    return true;
   }
 
   undo() {

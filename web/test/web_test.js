@@ -912,11 +912,15 @@ function nativeBuild(settings, work, name, source, force = false) {
   return { file, ...run };
 }
 
-// The native check's problems and warnings of a map file, in its words.
+// The native check's problems and warnings of a map file, in its words
+// (none for "a good map").
 function nativeFindings(settings, work, file) {
   const name = path.basename(file);
   const run = spawnSync(path.resolve(settings['map-tool']), ['check', name], { cwd: work, encoding: 'utf8', timeout: 10000 });
-  const lines = run.stdout.trimEnd().split('\n').filter((line) => line.startsWith(`${name}: `));
+  const lines = run.stdout
+    .trimEnd()
+    .split('\n')
+    .filter((line) => line.startsWith(`${name}: `) && line !== `${name}: a good map`);
   const warning = `${name}: warning: `;
   return {
     problems: lines.filter((line) => !line.startsWith(warning)).map((line) => line.slice(name.length + 2)),
@@ -1020,6 +1024,49 @@ async function editorProblem(browser, url, settings, work) {
     assert.deepEqual(seen.open, [], 'a source with a fault is not blocked');
     await editor.name(game, 'CAF\u00c9');
     assert.deepEqual((await editor.seen(game)).open, ['play', 'download', 'link'], 'the name mended');
+    assert.deepEqual(game.errors, [], 'errors on the page');
+  } finally {
+    await context.close();
+  }
+}
+
+// A copy of each map in the picker, left as it is: one the map tool's check
+// passes downloads as its very file (whose record is 0 and blanks), one it
+// finds problems in (glyphs, whose name holds bytes no key types) shows
+// them in check's words and is blocked. One of the player's own has both
+// starts on dots. A file that is no map is no start: the maze stays as it
+// was.
+async function editorCopies(browser, url, settings, files, work) {
+  const sample = fs.readFileSync(settings['map-source'], 'utf8');
+  const onDots = nativeBuild(settings, work, 'ondots', sample.replace('#C.', '#c.').replace('.G#', '.g#'));
+  assert.equal(onDots.status, 0, `the map tool's build: ${onDots.stderr}`);
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, url);
+    await (await game.page.$('#file')).uploadFile(onDots.file);
+    await until(async () => (await game.folder()) === 'own-ondots', 'the map opened');
+    await game.idle('its menu');
+    await editor.open(game);
+    const folders = await game.page.$$eval('#editor-from option', (all) => all.map((option) => option.value).filter(Boolean));
+    assert.deepEqual(folders.slice(-3), [...SHIPPED_FOR_TEST, 'own-ondots'], 'the maps to start from');
+    for (const folder of folders.filter((name) => name !== 'empty')) {
+      await editor.load(game, folder);
+      const file = { ...files, 'own-ondots': onDots.file }[folder] ?? path.join(settings.site, 'maps', `${folder}.map`);
+      const native = nativeFindings(settings, path.dirname(file), file);
+      const seen = await editor.seen(game);
+      assert.deepEqual({ problems: seen.problems, warnings: seen.warnings }, native, `${folder}: the findings`);
+      if (native.problems.length > 0) {
+        assert.deepEqual(seen.open, [], `${folder}: a map with problems is not blocked`);
+      } else {
+        const copy = await downloaded(game, '#editor-download');
+        assert.deepEqual(Buffer.from(copy.bytes), fs.readFileSync(file), `${folder}: the copy is not the map`);
+      }
+    }
+    const before = (await editor.seen(game)).source;
+    await game.page.select('#editor-from', 'empty');
+    await game.page.click('#editor-load');
+    await until(() => game.page.$eval('#editor-verdict', (verdict) => verdict.textContent === 'empty: no map file to start from.'), 'the word on a file that is no map');
+    assert.equal((await editor.seen(game)).source, before, 'the maze after a file that is no map');
     assert.deepEqual(game.errors, [], 'errors on the page');
   } finally {
     await context.close();
@@ -1169,6 +1216,7 @@ async function main() {
       ['offline, and the next build', () => offline(chromium.browser, { ...settings, site }, files)],
       ['the editor: a maze drawn by clicks is the map build makes', () => editorDrawn(chromium.browser, server.url, settings, work)],
       ['the editor: a problem marked blocks Play until mended', () => editorProblem(chromium.browser, server.url, settings, work)],
+      ['the editor: a copy of each map in the picker', () => editorCopies(chromium.browser, server.url, settings, files, work)],
       ['the editor: a maze drawn, played and its high score kept', () => editorPlayed(chromium.browser, server.url, settings, work)],
       ['the editor by touch, on a phone', () => editorTouch(chromium.browser, server.url, settings, work)],
     ];
