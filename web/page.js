@@ -370,15 +370,19 @@ function wireMapFiles() {
   });
 }
 
-// The folder for a maze made in the editor, checked: the one that keeps
-// the same map, played with its high score; else the folder of the
-// editor's last play when it holds no record yet (the same maze, changed
-// since); else a new one after its name. Null, with the page saying why,
-// for a map the check refuses.
+// A maze made in the editor, checked and played, in the folder that keeps
+// the same map (with its high score); else in the folder of the editor's
+// last play, last, while that holds no record (an earlier state of the
+// same maze); else in a new one after its name. Gives the folder played,
+// or null, with the page saying why, for a map the check refuses.
 async function playMade(bytes, last) {
   const checked = await checkMap(bytes, 'made.map');
-  if (checked.refusal !== null || checked.problems.length > 0) {
-    say('The maze made: not played, for what would spoil a game:', [checked.refusal ?? '', ...checked.problems].filter(Boolean));
+  if (checked.refusal !== null) {
+    say(`The maze made: ${checked.refusal}`);
+    return null;
+  }
+  if (checked.problems.length > 0) {
+    say('The maze made: not played, for what would spoil a game:', checked.problems);
     return null;
   }
   const { folder, kept, stored } = await folderFor(checked);

@@ -1075,7 +1075,10 @@ async function editorCopies(browser, url, settings, files, work) {
 
 // A maze drawn and played: the picker gains it, the game plays it as the
 // native game plays the map build makes, to a caught game and a new high
-// score, which a reload keeps.
+// score, which a reload keeps. Played again from a copy, unchanged, it is
+// the same map with its record; changed, it goes to a new folder, and the
+// record stays with the old; changed again before any record, it replaces
+// its last play.
 async function editorPlayed(browser, url, settings, work) {
   const context = await browser.createBrowserContext();
   try {
@@ -1107,6 +1110,33 @@ async function editorPlayed(browser, url, settings, work) {
     const kept = path.join(work, 'caught-amy.map');
     fs.writeFileSync(kept, withRecord(built.file, score, 'AMY'));
     await expectScreen(game, settings, kept, [], { 5: 'THE HIGH SCORE IS HELD BY: AMY' }, 'after a reload');
+
+    const play = async (folder, what) => {
+      await game.page.click('#editor-play');
+      // The editor closes once the game is started.
+      await until(() => game.page.$eval('#editor', (section) => section.hidden), `${what}: the editor closed`);
+      await until(async () => (await game.folder()) === folder && (await game.page.$eval('#map', (select) => select.value)) === folder, what);
+      await game.idle(`${what}: the menu`);
+    };
+    const own = () => game.page.$$eval('#map option', (all) => all.map((option) => option.value).filter((name) => name.startsWith('own-')));
+    await editor.open(game);
+    await play('own-CAUGHT_BY_G', 'the same maze again');
+    await expectScreen(game, settings, kept, [], { 5: 'THE HIGH SCORE IS HELD BY: AMY' }, 'the same maze again');
+    assert.equal(await game.page.$eval('#message-text', (text) => text.textContent), 'This maze is CAUGHT BY G (yours), played with its high score.');
+    await editor.open(game);
+    await editor.paint(game, 'dot', [[9, 3]]);
+    await play('own-CAUGHT_BY_G-2', 'the maze changed');
+    assert.equal((await game.rows())[5], 'THE HIGH SCORE IS:  0', 'the maze changed: its high score');
+    await editor.open(game);
+    await editor.paint(game, 'dot', [[9, 4]]);
+    await play('own-CAUGHT_BY_G-2', 'the maze changed again');
+    const again = nativeBuild(settings, work, 'again', editorSource('CAUGHT BY G', mazeRows([[2, 2, 'C'], [2, 5, 'G'], [9, 2, '.'], [9, 3, '.'], [9, 4, '.']])));
+    await expectScreen(game, settings, again.file, [], {}, 'the maze changed again');
+    assert.deepEqual(await own(), ['own-CAUGHT_BY_G', 'own-CAUGHT_BY_G-2'], 'the maps of one\'s own');
+    await game.page.select('#map', 'own-CAUGHT_BY_G');
+    await until(async () => (await game.folder()) === 'own-CAUGHT_BY_G', 'the first maze picked');
+    await game.idle('the first maze\'s menu');
+    await expectScreen(game, settings, kept, [], {}, 'the first maze picked');
     assert.deepEqual(game.errors, [], 'errors on the page');
   } finally {
     await context.close();
@@ -1217,7 +1247,7 @@ async function main() {
       ['the editor: a maze drawn by clicks is the map build makes', () => editorDrawn(chromium.browser, server.url, settings, work)],
       ['the editor: a problem marked blocks Play until mended', () => editorProblem(chromium.browser, server.url, settings, work)],
       ['the editor: a copy of each map in the picker', () => editorCopies(chromium.browser, server.url, settings, files, work)],
-      ['the editor: a maze drawn, played and its high score kept', () => editorPlayed(chromium.browser, server.url, settings, work)],
+      ['the editor: a maze drawn, played, its high score kept, and played again', () => editorPlayed(chromium.browser, server.url, settings, work)],
       ['the editor by touch, on a phone', () => editorTouch(chromium.browser, server.url, settings, work)],
     ];
     // --only PATTERN: the tests whose names match, while working on them.
