@@ -1012,7 +1012,11 @@ async function editorProblem(browser, url, settings, work) {
     assert.deepEqual((await keys('Control+z')).open, ['play', 'download', 'link'], 'undone');
     assert.deepEqual((await keys('Control+y')).marked, ['cell-1-5'], 'redone');
     assert.deepEqual((await keys('Control+z', 'Control+Shift+Z')).marked, ['cell-1-5'], 'undone and redone');
-    // By the keyboard: the cursor off the cell and back, a wall set there.
+    // By the keyboard: Tab from the name past the five kinds to the grid,
+    // the cursor off the cell and back, a wall chosen and set there.
+    await game.page.focus('#editor-name');
+    for (let n = 0; n < 6; n++) await game.page.keyboard.press('Tab');
+    assert.equal(await game.page.evaluate(() => document.activeElement.getAttribute('role')), 'grid', 'Tab to the grid');
     seen = await keys('ArrowDown', 'ArrowRight', 'ArrowUp', 'ArrowLeft', '1', 'Enter');
     assert.deepEqual([seen.marked, seen.open, seen.source], [[], ['play', 'download', 'link'], editorSource('THE COPPER WARRENS', rows)], 'mended');
 
