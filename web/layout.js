@@ -63,14 +63,17 @@ export class Layout {
     // the last write.
     this.used = null;
     this.columns = COLUMNS;
+    // 80 columns cannot be read in the room there is: the view shows the
+    // written columns.
+    this.narrow = false;
   }
 
   // A fresh measure of the written columns, once the terminal has taken
-  // in what was written (xterm.js tells at most once a frame). With all
-  // columns shown nothing written can be hidden: the columns are measured
-  // only when the view shows fewer, or when fit narrows it.
+  // in what was written (xterm.js tells at most once a frame). Where all
+  // 80 columns can be read nothing written can be hidden: the columns are
+  // measured only on a narrow view, or when fit finds the view narrow.
   written() {
-    if (this.columns === COLUMNS) {
+    if (!this.narrow) {
       this.used = null;
       return;
     }
@@ -100,7 +103,8 @@ export class Layout {
     };
     let columns = COLUMNS;
     let font = largest(COLUMNS);
-    if (font < READABLE_FONT) {
+    this.narrow = font < READABLE_FONT;
+    if (this.narrow) {
       this.used ??= usedColumns(this.term);
       columns = Math.max(NARROW_COLUMNS, this.used);
       font = largest(columns);
