@@ -227,9 +227,7 @@ std::string Renderer::render(const Frame& frame, int rows, int columns) {
   // the last frame, unless the screen is unknown and every cell is drawn.
   const bool fromBlank = cleared && clearedColour_.has_value();
   if (fromBlank) {
-    CellRow blankRow;
-    blankRow.fill(Cell{' ', *clearedColour_});
-    shown_.cells.fill(blankRow);
+    for (CellRow& row : shown_.cells) row.fill(Cell{' ', *clearedColour_});
   }
   const bool everyCell = full && !fromBlank;
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
