@@ -59,13 +59,24 @@ export class Layout {
     this.term = term;
     this.view = view;
     this.frame = frame;
-    this.used = 0;
+    // The written columns when last measured; null when not measured since
+    // the last write.
+    this.used = null;
     this.columns = COLUMNS;
+    // 80 columns cannot be read in the room there is: the view shows the
+    // written columns.
+    this.narrow = false;
   }
 
   // A fresh measure of the written columns, once the terminal has taken
-  // in what was written (xterm.js tells at most once a frame).
+  // in what was written (xterm.js tells at most once a frame). Where all
+  // 80 columns can be read nothing written can be hidden: the columns are
+  // measured only on a narrow view, or when fit finds the view narrow.
   written() {
+    if (!this.narrow) {
+      this.used = null;
+      return;
+    }
     const used = usedColumns(this.term);
     if (used !== this.used) {
       this.used = used;
@@ -92,7 +103,9 @@ export class Layout {
     };
     let columns = COLUMNS;
     let font = largest(COLUMNS);
-    if (font < READABLE_FONT) {
+    this.narrow = font < READABLE_FONT;
+    if (this.narrow) {
+      this.used ??= usedColumns(this.term);
       columns = Math.max(NARROW_COLUMNS, this.used);
       font = largest(columns);
     }
@@ -101,6 +114,10 @@ export class Layout {
     const cell = cellSize(this.term);
     this.view.style.width = `${cell.width * columns}px`;
     this.view.style.height = `${cell.height * ROWS}px`;
+    // The view's size is the layout's alone, never its cells': so the
+    // browser lays out and paints a change of cells within the view, not
+    // the page around it, on every tick.
+    this.view.style.contain = 'strict';
   }
 
   setFont(font) {

@@ -56,8 +56,12 @@ std::vector<std::string> wrapped(const std::string& text, int width) {
 
 }  // namespace
 
-Renderer::Renderer(TerminalStrings strings, const LocaleCharset& charset, bool lineFeedMovesDown)
-    : s_(std::move(strings)), glyphs_(glyphTable(charset, s_)), lineFeedMovesDown_(lineFeedMovesDown) {
+Renderer::Renderer(TerminalStrings strings, const LocaleCharset& charset, bool lineFeedMovesDown,
+                   std::optional<std::uint8_t> clearedColour)
+    : s_(std::move(strings)),
+      glyphs_(glyphTable(charset, s_)),
+      lineFeedMovesDown_(lineFeedMovesDown),
+      clearedColour_(clearedColour) {
   alternateUsed_ =
       std::any_of(glyphs_.begin(), glyphs_.end(), [](const Glyph& glyph) { return glyph.alternate; });
 }
@@ -192,6 +196,7 @@ void Renderer::writeCell(std::string& out, const Frame& frame, int row, int colu
 std::string Renderer::render(const Frame& frame, int rows, int columns) {
   std::string out;
   const bool full = !valid_ || noticeRows_ > 0;
+  bool cleared = false;
   if (full) {
     out += s_.exitAttributes;
     // The alternate set made ready, and off whatever was sent before.
@@ -202,11 +207,13 @@ std::string Renderer::render(const Frame& frame, int rows, int columns) {
       cursorKnown_ = true;
       row_ = 1;
       column_ = 1;
+      cleared = true;
     } else if (!s_.clearToEnd.empty()) {
       out += move(1, 1) + s_.clearToEnd;
       cursorKnown_ = true;
       row_ = 1;
       column_ = 1;
+      cleared = true;
     }
     noticeRows_ = 0;
   }
@@ -215,13 +222,21 @@ std::string Renderer::render(const Frame& frame, int rows, int columns) {
     mark_ = CursorMark::hidden;
     markKnown_ = true;
   }
+  // What the terminal shows before the frame's cells are drawn: after a
+  // clear, blanks where a cleared cell is known to look as one; otherwise
+  // the last frame, unless the screen is unknown and every cell is drawn.
+  const bool fromBlank = cleared && clearedColour_.has_value();
+  if (fromBlank) {
+    for (CellRow& row : shown_.cells) row.fill(Cell{' ', *clearedColour_});
+  }
+  const bool everyCell = full && !fromBlank;
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
     const CellRow& now = frame.cells[static_cast<std::size_t>(r - 1)];
     const CellRow& was = shown_.cells[static_cast<std::size_t>(r - 1)];
     // Most rows are unchanged.
-    if (!full && sameCells(now, was)) continue;
+    if (!everyCell && sameCells(now, was)) continue;
     for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
-      if (full || now[static_cast<std::size_t>(c - 1)] != was[static_cast<std::size_t>(c - 1)]) {
+      if (everyCell || now[static_cast<std::size_t>(c - 1)] != was[static_cast<std::size_t>(c - 1)]) {
         writeCell(out, frame, r, c, rows, columns);
       }
     }

@@ -10,6 +10,8 @@
 // frame reaches the terminal as a control. The alternate character set is
 // on only while a run of its cells is written: it is off again before any
 // other byte, and at the end of everything the renderer gives out.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +25,12 @@ class Renderer {
  public:
   // lineFeedMovesDown: the terminal's output settings send a line feed
   // as it is (no carriage return added), so it moves one row down.
-  Renderer(TerminalStrings strings, const LocaleCharset& charset, bool lineFeedMovesDown = false);
+  // clearedColour: where the terminal's own colours are known to look as
+  // one of the frame's colours (a page that sets the terminal's theme), a
+  // cleared cell shows a blank in it, and after a clear only the other
+  // cells are drawn; unknown on a real terminal, where every cell is.
+  Renderer(TerminalStrings strings, const LocaleCharset& charset, bool lineFeedMovesDown = false,
+           std::optional<std::uint8_t> clearedColour = std::nullopt);
 
   // The bytes that change the terminal from what it shows to frame. The
   // terminal is rows x columns, at least 80 x 25. The first render after
@@ -64,6 +71,7 @@ class Renderer {
   // The alternate set is on: only within a render.
   bool alternate_ = false;
   bool lineFeedMovesDown_;
+  std::optional<std::uint8_t> clearedColour_;
   Frame shown_{};
   bool valid_ = false;
   // Where the terminal's cursor stands, when known.

@@ -16,6 +16,8 @@ struct VtermScreen::State {
   bool visible = true;
   bool blinking = false;
   CursorShapes shapes = CursorShapes::refused;
+  int ownForeground = VtermScreen::DEFAULT_COLOUR;
+  int ownBackground = VtermScreen::DEFAULT_COLOUR;
   // The characters of the bytes from 0xA0 on, in UTF-8, where the terminal
   // is not one; empty for a byte the set lacks.
   bool utf8 = true;
@@ -245,12 +247,19 @@ std::u32string VtermScreen::row(int r) const {
   return text;
 }
 
+void VtermScreen::takeOwnColoursAs(int foreground, int background) {
+  state_->ownForeground = foreground;
+  state_->ownBackground = background;
+}
+
 int VtermScreen::foregroundAt(int row, int column) const {
-  return paletteIndex(cellOf(*state_, row, column).fg, true);
+  const int index = paletteIndex(cellOf(*state_, row, column).fg, true);
+  return index == DEFAULT_COLOUR ? state_->ownForeground : index;
 }
 
 int VtermScreen::backgroundAt(int row, int column) const {
-  return paletteIndex(cellOf(*state_, row, column).bg, false);
+  const int index = paletteIndex(cellOf(*state_, row, column).bg, false);
+  return index == DEFAULT_COLOUR ? state_->ownBackground : index;
 }
 
 bool VtermScreen::plainAt(int row, int column) const {

@@ -48,6 +48,10 @@ class VtermScreen {
   // Rows and columns count from 1. A cleared cell shows a blank.
   char32_t at(int row, int column) const;
   std::u32string row(int r) const;
+  // A terminal whose own colours look as these palette colours, as a page
+  // themes its terminal: a cell in the terminal's own colours reads as
+  // them from here on.
+  void takeOwnColoursAs(int foreground, int background);
   // The palette index of a cell's colours, or DEFAULT_COLOUR.
   int foregroundAt(int row, int column) const;
   int backgroundAt(int row, int column) const;

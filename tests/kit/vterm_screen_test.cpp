@@ -141,6 +141,14 @@ TEST(VtermScreen, ColoursAndAttributes) {
     EXPECT_EQ(vt.backgroundAt(1, c.column), c.background) << c.column;
     EXPECT_EQ(vt.plainAt(1, c.column), c.plain) << c.column;
   }
+  // Themed so its own colours look as the palette's 3 on 5: only the cells
+  // in its own colours read otherwise.
+  vt.takeOwnColoursAs(3, 5);
+  for (const Case& c : cases) {
+    const bool own = c.foreground == VtermScreen::DEFAULT_COLOUR;
+    EXPECT_EQ(vt.foregroundAt(1, c.column), own ? 3 : c.foreground) << c.column;
+    EXPECT_EQ(vt.backgroundAt(1, c.column), own ? 5 : c.background) << c.column;
+  }
 }
 
 TEST(VtermScreen, CursorMark) {

@@ -482,6 +482,58 @@ TEST(Renderer, InvalidateRedrawsEverythingOnce) {
   expectShows(fresh, frame);
 }
 
+// On a terminal whose own colours look as the game's text colour (the
+// page's, themed so), a cleared cell is the game's blank: after each clear
+// only the other cells are drawn, whether the terminal clears in one string
+// or erases from the top left. Where it can do neither, every cell still is.
+TEST(Renderer, ThemedTerminalIsSentOnlyCellsThatAreNotItsBlank) {
+  TerminalStrings eraseOnly = xtermTerminalStrings();
+  eraseOnly.clearScreen.clear();
+  TerminalStrings noClear = eraseOnly;
+  noClear.clearToEnd.clear();
+  const struct Case {
+    const char* what;
+    TerminalStrings strings;
+    bool clears;
+  } cases[] = {{"clear", xtermTerminalStrings(), true},
+               {"erase from the top left", eraseOnly, true},
+               {"neither", noClear, false}};
+  std::mt19937 random(23);
+  for (const Case& c : cases) {
+    Renderer themed(c.strings, utf8Charset(), true, TEXT_COLOUR);
+    Renderer plain(c.strings, utf8Charset(), true);
+    Frame frame = playScreen();
+    frame.at(20, 40) = Cell{' ', 0x70};  // a blank, but not in the terminal's colours
+    frame.at(21, 41) = Cell{'x', 0x1E};
+    // The first frame, then again after the screen was forgotten.
+    for (const bool firstFrame : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (firstFrame ? ", the first frame" : ", after invalidate"));
+      VtermScreen vt(25, 80);
+      vt.takeOwnColoursAs(test::foregroundIndex(TEXT_COLOUR), test::backgroundIndex(TEXT_COLOUR));
+      const std::string first = themed.render(frame, 25, 80);
+      const std::string everyCell = plain.render(frame, 25, 80);
+      vt.run(first);
+      expectShows(vt, frame);
+      if (!c.clears) {
+        EXPECT_EQ(first, everyCell);
+      } else if (firstFrame) {
+        // The maze and the score, not the blanks around them.
+        EXPECT_LT(first.size(), everyCell.size() / 3);
+      }
+      for (int round = 0; round < 100; ++round) {
+        test::changeAtRandom(frame, random);
+        frame.at(1 + static_cast<int>(random() % 25), 1 + static_cast<int>(random() % 80)).colour =
+            static_cast<std::uint8_t>(random() % 128);
+        vt.run(themed.render(frame, 25, 80));
+        expectShows(vt, frame);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+      themed.invalidate();
+      plain.invalidate();
+    }
+  }
+}
+
 // After a resize, a continue or the notice the cursor may stand anywhere:
 // on a terminal whose full redraw does not home it (no clear, no ed), the
 // first move must not trust where the cursor stood before.

@@ -29,6 +29,12 @@ namespace {
 // waits.
 class FakeHost : public WebHost {
  public:
+  FakeHost() {
+    vt.takeOwnColoursAs(foregroundIndex(PAGE_TERMINAL_COLOUR), backgroundIndex(PAGE_TERMINAL_COLOUR));
+  }
+
+  // Themed as the page themes xterm.js: its own colours are the game's
+  // text colour.
   VtermScreen vt{SCREEN_ROWS, SCREEN_COLUMNS, true, VtermScreen::CursorShapes::taken};
   std::string written;
   int bells = 0;
@@ -171,6 +177,9 @@ TEST(WebPlatform, FramesAreDrawnOnThePageOnlyWhereTheyChanged) {
     SCOPED_TRACE("the first frame");
     expectShows(host.vt, frame);
   }
+  // xterm.js lays out a row up to its last cell that is not cleared: the
+  // blanks after a clear are left as they are.
+  EXPECT_LT(host.written.size(), 400u) << "the first frame draws the maze and the score";
 
   host.written.clear();
   platform.present(frame);

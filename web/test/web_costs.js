@@ -18,8 +18,13 @@
 // bench/terminal-costs measures the terminal program). In the same run, the
 // yardstick (reference.html): a minimal page on the same xterm.js moving two
 // letters one cell each per tick, given the same keys; the game's CPU in
-// play over the yardstick's is the figure to hold at 1.2 or under. Every
-// figure is the median of the runs, the spread beside it; the site's size,
+// play over the yardstick's is the figure to hold at 1.2 or under. The two
+// are measured alike: the same terminal settings (the run stops where they
+// differ), the same font size and window, each window SETTLE_MS after its
+// page's ticks began, the yardstick first on every other run. Then the
+// yardstick again with the play map's maze drawn under its letters: the
+// game over that is what the game adds to drawing its maze. Every figure
+// is the median of the runs, the spread beside it; the site's size,
 // gzipped, without the font, is to stay under 300 KB.
 'use strict';
 
@@ -32,6 +37,11 @@ const { options, launch, serve, sleep, until, GamePage } = require('./browser.js
 
 // The map bench/terminal-costs plays, so the two can be compared.
 const PLAY_MAP = fs.readFileSync(path.join(__dirname, '..', '..', 'bench', 'cost_run.txt'), 'latin1');
+// Its maze without the pieces, as the yardstick draws it under its letters
+// to show what the maze itself costs: xterm.js draws again every row from
+// the first that changed to the last, and the rows between the pieces' are
+// the maze's.
+const PLAY_MAZE = PLAY_MAP.split('maze:\n')[1].trimEnd().split('\n').map((row) => row.replace(/[CG]/g, ' '));
 const PLAY_KEYS = 'd'.repeat(27) + 'a'.repeat(27);
 const TICK_MS = 120;
 const SETTLE_MS = 5000;
@@ -61,9 +71,10 @@ function figure(values, digits, unit) {
   return `${f(median(values))}${unit} (${f(Math.min(...values))}-${f(Math.max(...values))})`;
 }
 
-// CPU seconds of a process and all its descendants, from /proc.
+// The CPU seconds of a process and each of its descendants, by process,
+// from /proc; null where there is none.
 function treeCpuSeconds(root) {
-  if (!fs.existsSync('/proc/self/stat')) return NaN;
+  if (!fs.existsSync('/proc/self/stat')) return null;
   const ticks = CLOCK_TICKS;
   const children = new Map();
   const cpu = new Map();
@@ -79,17 +90,42 @@ function treeCpuSeconds(root) {
       // the process has gone
     }
   }
-  let total = 0;
+  const tree = new Map();
   const todo = [root];
   while (todo.length > 0) {
     const pid = todo.pop();
-    total += cpu.get(pid) || 0;
+    if (cpu.has(pid)) tree.set(pid, cpu.get(pid));
     todo.push(...(children.get(pid) || []));
   }
+  return tree;
+}
+
+// The CPU seconds the tree spent between two looks: a process that ended
+// meanwhile (a page closed before) takes its time with it, so it counts
+// for nothing rather than less than nothing.
+function cpuSpent(before, after) {
+  if (before === null || after === null) return NaN;
+  let total = 0;
+  for (const [pid, seconds] of after) total += Math.max(0, seconds - (before.get(pid) ?? 0));
   return total;
 }
 
-async function measureWindow(game, browserPid, seconds) {
+// A page in play is seen to move: what the browser shows changes within
+// two ticks. A page that stopped painting would cost less, not more.
+async function paints(game) {
+  const before = await game.page.screenshot({ encoding: 'base64' });
+  await sleep(2 * TICK_MS + 50);
+  if ((await game.page.screenshot({ encoding: 'base64' })) === before) throw new Error('the page shows no motion');
+}
+
+// A window with the terminal focused, as a player has it (both pages in
+// play), or not; moving: the page is in play.
+async function measureWindow(game, browserPid, seconds, focused = true, moving = focused) {
+  const check = async () => {
+    const now = await game.page.evaluate(() => document.hasFocus() && document.activeElement === window.term.textarea);
+    if (now !== focused) throw new Error(`the terminal is ${now ? '' : 'not '}focused`);
+  };
+  await check();
   const metrics0 = await game.page.metrics();
   const tree0 = treeCpuSeconds(browserPid);
   const wall0 = Date.now();
@@ -97,11 +133,23 @@ async function measureWindow(game, browserPid, seconds) {
   const metrics1 = await game.page.metrics();
   const tree1 = treeCpuSeconds(browserPid);
   const wall = (Date.now() - wall0) / 1000;
+  await check();
+  if (moving) await paints(game);
   return {
     task: (100 * (metrics1.TaskDuration - metrics0.TaskDuration)) / wall,
     script: (100 * (metrics1.ScriptDuration - metrics0.ScriptDuration)) / wall,
-    tree: (100 * (tree1 - tree0)) / wall,
+    tree: (100 * cpuSpent(tree0, tree1)) / wall,
   };
+}
+
+// The terminal's settings that change what it draws, and what that costs.
+function drawingSettings(page) {
+  return page.evaluate(() => {
+    const { cols, rows, fontFamily, fontSize, fontWeight, lineHeight, letterSpacing, scrollback, cursorBlink, cursorStyle,
+      cursorInactiveStyle, theme, minimumContrastRatio, customGlyphs, drawBoldTextInBrightColors } = window.term.options;
+    return JSON.stringify({ cols, rows, fontFamily, fontSize, fontWeight, lineHeight, letterSpacing, scrollback, cursorBlink,
+      cursorStyle, cursorInactiveStyle, theme, minimumContrastRatio, customGlyphs, drawBoldTextInBrightColors });
+  });
 }
 
 async function main() {
@@ -154,6 +202,8 @@ async function main() {
     const menuUnfocused = { task: [], script: [], tree: [] };
     const play = { task: [], script: [], tree: [] };
     const yard = { task: [], script: [], tree: [] };
+    const yardMaze = { task: [], script: [], tree: [] };
+    const ratioMaze = { task: [], tree: [] };
     const ratio = { task: [], tree: [] };
     for (let run = 0; run < settings.runs; run++) {
       const context = await chromium.browser.createBrowserContext();
@@ -164,36 +214,61 @@ async function main() {
 
         // The compiler's work on the module after the load is over by then.
         await sleep(SETTLE_MS);
-        const atMenu = await measureWindow(game, browserPid, settings.window);
+        const atMenu = await measureWindow(game, browserPid, settings.window, true, false);
         for (const key of Object.keys(menu)) menu[key].push(atMenu[key]);
         await game.page.evaluate(() => window.term.blur());
-        const unfocused = await measureWindow(game, browserPid, settings.window);
+        const unfocused = await measureWindow(game, browserPid, settings.window, false);
         for (const key of Object.keys(menuUnfocused)) menuUnfocused[key].push(unfocused[key]);
         await game.page.evaluate(() => window.term.focus());
 
         await game.page.select('#map', 'play');
         await until(async () => (await game.folder()) === 'play', 'the play map');
         await game.idle('the play map menu');
-        // Enough keys for the whole window, one taken each tick.
-        const keys = PLAY_KEYS.repeat(Math.ceil((settings.window * 1000) / TICK_MS / PLAY_KEYS.length) + 1);
+        const font = await game.page.evaluate(() => window.term.options.fontSize);
+        const settingsOfGame = await drawingSettings(game.page);
+        // Enough keys for the settling and the whole window, one taken each tick.
+        const ticks = (SETTLE_MS + settings.window * 1000) / TICK_MS;
+        const keys = PLAY_KEYS.repeat(Math.ceil(ticks / PLAY_KEYS.length) + 1);
+
+        const measureYardstick = async (maze = false) => {
+          const ref = new GamePage(await context.newPage());
+          try {
+            await ref.page.goto(`${reference.url}?font=${font}`, { waitUntil: 'load', timeout: 30000 });
+            await until(() => ref.page.evaluate(() => window.referenceReady === true), 'the yardstick');
+            const settingsOfYardstick = await drawingSettings(ref.page);
+            if (settingsOfYardstick !== settingsOfGame) {
+              throw new Error(`the yardstick's terminal is not set up as the game's:\n${settingsOfYardstick}\n${settingsOfGame}`);
+            }
+            if (maze) {
+              const drawn = PLAY_MAZE.map((row, at) => `\x1b[${at + 1};1H${row}`).join('');
+              await ref.page.evaluate((data) => new Promise((done) => window.term.write(data, done)), drawn);
+            }
+            await ref.page.evaluate((data) => window.term.input(data, true), keys);
+            await sleep(SETTLE_MS);
+            return await measureWindow(ref, browserPid, settings.window);
+          } finally {
+            await ref.page.close();
+          }
+        };
+        const yardstickFirst = run % 2 === 1;
+        const yardstickRun = yardstickFirst ? await measureYardstick() : null;
+        await game.page.bringToFront();
+        await game.page.evaluate(() => window.term.focus());
         await game.page.evaluate((data) => window.term.input(data, true), `5\r${keys}`);
         await until(async () => (await game.rows())[0].startsWith('#####'), 'the maze');
-        await sleep(1000);
+        await sleep(SETTLE_MS);
         const inPlay = await measureWindow(game, browserPid, settings.window);
         if (!(await game.rows())[0].startsWith('#####')) throw new Error('the game ended during the window');
         for (const key of Object.keys(play)) play[key].push(inPlay[key]);
-        const font = await game.page.evaluate(() => window.term.options.fontSize);
         await game.page.close();
-
-        const ref = new GamePage(await context.newPage());
-        await ref.page.goto(`${reference.url}?font=${font}`, { waitUntil: 'load', timeout: 30000 });
-        await until(() => ref.page.evaluate(() => window.referenceReady === true), 'the yardstick');
-        await ref.page.evaluate((data) => window.term.input(data, true), keys);
-        await sleep(SETTLE_MS);
-        const yardstickRun = await measureWindow(ref, browserPid, settings.window);
-        for (const key of Object.keys(yard)) yard[key].push(yardstickRun[key]);
-        ratio.task.push(inPlay.task / yardstickRun.task);
-        ratio.tree.push(inPlay.tree / yardstickRun.tree);
+        const yardstickAfter = yardstickRun ?? (await measureYardstick());
+        for (const key of Object.keys(yard)) yard[key].push(yardstickAfter[key]);
+        ratio.task.push(inPlay.task / yardstickAfter.task);
+        ratio.tree.push(inPlay.tree / yardstickAfter.tree);
+        const withMaze = await measureYardstick(true);
+        for (const key of Object.keys(yardMaze)) yardMaze[key].push(withMaze[key]);
+        ratioMaze.task.push(inPlay.task / withMaze.task);
+        ratioMaze.tree.push(inPlay.tree / withMaze.tree);
       } finally {
         await context.close();
       }
@@ -217,6 +292,13 @@ async function main() {
     console.log(`  in play over the yardstick (target ${RATIO_TARGET} or under):`);
     console.log(`               page main thread (tasks) ${figure(ratio.task, 2, 'x')}`);
     console.log(`               all Chromium processes   ${figure(ratio.tree, 2, 'x')}`);
+    console.log(`  the yardstick with the play map's maze drawn under its letters:`);
+    console.log(`               page main thread (tasks) ${figure(yardMaze.task, 3, ' %')}`);
+    console.log(`               of it, script            ${figure(yardMaze.script, 3, ' %')}`);
+    console.log(`               all Chromium processes   ${figure(yardMaze.tree, 2, ' %')}`);
+    console.log(`  in play over the yardstick with the maze (what the game adds to the maze it shows):`);
+    console.log(`               page main thread (tasks) ${figure(ratioMaze.task, 2, 'x')}`);
+    console.log(`               all Chromium processes   ${figure(ratioMaze.tree, 2, 'x')}`);
   } finally {
     await chromium.close();
     server.stop();
@@ -229,7 +311,7 @@ const settings = costOptions();
 setTimeout(() => {
   console.error('the measurement took too long');
   process.exit(1);
-}, settings.runs * (4 * settings.window + 90) * 1000).unref();
+}, settings.runs * (5 * settings.window + 150) * 1000).unref();
 main().catch((error) => {
   console.error(error);
   process.exit(1);
