@@ -56,6 +56,7 @@ TEST(NumberText, Singles) {
       {12345665.0f, " 1.234567E+07", "exact tie rounds up"},
       {1234566.5f, " 1234567", "exact tie rounds up"},
       {1.0000155f, " 1.000015", "exactly 1.00001549...: 8th digit 4"},
+      {16777224.0f, " 1.677722E+07", "2^24 to 2^25: the 8th digit is the last one, 4"},
       // Fixed-form limits.
       {1000000.0f, " 1000000", "E 6, n 1"},
       {1234567.0f, " 1234567", ""},
