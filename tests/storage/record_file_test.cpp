@@ -1,5 +1,8 @@
 #include "storage/record_file.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -460,6 +463,36 @@ TEST_F(RecordFileTest, ShortReadsAreCompletedBeforeTheRestReadsAsZeros) {
   Bytes expected = file;
   expected.resize(L, 0);
   EXPECT_EQ(record, expected);
+}
+
+// Started with its standard input closed, the program's first open gets
+// handle 0, which is a file like any other.
+TEST_F(RecordFileTest, HandleZeroServesAsWellAsAnyOther) {
+  const Bytes old = patternBytes(L, 10);
+  folder.writeFile("mapone.map", old);
+  const int input = ::dup(0);
+  ::close(0);
+  struct GiveBack {
+    int input;
+    ~GiveBack() {
+      if (input >= 0) {
+        ::dup2(input, 0);
+        ::close(input);
+      }
+    }
+  } giveBack{input};
+
+  ASSERT_EQ(open("mapone.map"), "ok");
+  struct stat onZero {}, file {};
+  ASSERT_EQ(::fstat(0, &onZero), 0) << "the file took handle 0";
+  ASSERT_EQ(::fstatat(folder.fd(), "mapone.map", &file, 0), 0);
+  EXPECT_EQ(onZero.st_ino, file.st_ino) << "the file took handle 0";
+  Bytes back(L);
+  ASSERT_EQ(read(1, 1, back, L), "ok");
+  EXPECT_EQ(back, old);
+  ASSERT_EQ(write(1, 1, patternBytes(L, 11), L), "ok");
+  EXPECT_EQ(outcome([&] { files.closeAllFiles(TEST_PLACE); }), "ok");
+  EXPECT_EQ(folder.readFile("mapone.map"), patternBytes(L, 11));
 }
 
 TEST(RecordFileShortWrites, AreDiskFullAndLeaveTheFileAsItWas) {
