@@ -283,6 +283,8 @@ TEST_F(LineEntryTest, ThePromptRunsOnByteByByte) {
       {75, "YOUR INITIALS>", true, {{1, std::string(74, ' ') + "YOUR I"}, {2, "NITIALS>? xy"}}, 3},
       // The row filled exactly: editing starts on the next row.
       {1, prompt78, true, {{1, prompt78 + "?"}, {2, "xy"}}, 3},
+      // One cell short of that: editing starts in the last column.
+      {1, std::string(77, 'p'), true, {{1, std::string(77, 'p') + "? x"}, {2, "y"}}, 3},
       {1, "", false, {{1, "xy"}}, 2},
       // Controls in the prompt are performed.
       {1, "A\tB", false, {{1, "A       Bxy"}}, 2},

@@ -141,6 +141,18 @@ TEST(TextArray, BoundsAreChecked) {
   for (std::int16_t bad : {std::int16_t{11}, std::int16_t{-1}, std::int16_t{32767}}) {
     EXPECT_EQ(failureOf([&] { rows.entry(bad, TEST_PLACE); }), SUBSCRIPT_OUT_OF_RANGE) << bad;
   }
+
+  // A lower bound other than 0: each index has its own entry.
+  TextArray around(-1, 1);
+  for (std::int16_t i = -1; i <= 1; ++i) {
+    around.entry(i, TEST_PLACE) = Text(std::string(1, static_cast<char>('b' + i)));
+  }
+  EXPECT_EQ(around.entry(-1, TEST_PLACE), Text("a"));
+  EXPECT_EQ(around.entry(0, TEST_PLACE), Text("b"));
+  EXPECT_EQ(around.entry(1, TEST_PLACE), Text("c"));
+  for (std::int16_t bad : {std::int16_t{-2}, std::int16_t{2}}) {
+    EXPECT_EQ(failureOf([&] { around.entry(bad, TEST_PLACE); }), SUBSCRIPT_OUT_OF_RANGE) << bad;
+  }
 }
 
 }  // namespace

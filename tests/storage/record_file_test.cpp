@@ -483,7 +483,8 @@ TEST_F(RecordFileTest, HandleZeroServesAsWellAsAnyOther) {
   } giveBack{input};
 
   ASSERT_EQ(open("mapone.map"), "ok");
-  struct stat onZero {}, file {};
+  struct stat onZero {};
+  struct stat file {};
   ASSERT_EQ(::fstat(0, &onZero), 0) << "the file took handle 0";
   ASSERT_EQ(::fstatat(folder.fd(), "mapone.map", &file, 0), 0);
   EXPECT_EQ(onZero.st_ino, file.st_ino) << "the file took handle 0";
