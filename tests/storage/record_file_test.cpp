@@ -255,6 +255,7 @@ TEST_F(RecordFileTest, NamesAndTheOrderOfTheChecks) {
       {nul, 1, L, "Bad file name"},
       {nul, 0, 0, "Bad file name"},  // the name before the number
       {longName, 1, L, "Bad file name"},
+      {"missing/" + longName, 1, L, "Bad file name"},  // the name before the path
       {"sub/", 1, L, "Bad file name"},
       {"missing/mapone.map", 1, L, "Path not found"},
       {"plain/mapone.map", 1, L, "Path not found"},
@@ -409,6 +410,14 @@ TEST_F(RecordFileTest, OperatingSystemErrorsMapOntoMessages) {
        "Device I/O error",
        "rw",
        "MAPONE.MAP"},
+      // Another spelling refused is retried as itself: no new file is made.
+      {"another spelling refused, then write only",
+       false,
+       {{Call::open, 2, EACCES}},
+       Then::nothing,
+       "ok",
+       "rw rw w",
+       "MAPONE.MAP"},
       {"access thrice, another spelling there",
        true,
        {{Call::open, 1, EACCES}, {Call::open, 2, EACCES}, {Call::open, 3, EACCES}},
@@ -509,6 +518,7 @@ TEST(RecordFileShortWrites, AreDiskFullAndLeaveTheFileAsItWas) {
       {"a file shorter than the record", 100, 1, 200},
       {"a file holding the whole record", 500, 1, 100},
       {"a record past the end of the file", 100, 2, 10},
+      {"a record over the end of the file", 500, 2, 100},
       {"nothing taken at all", 100, 1, 0},
   };
   for (const Case& c : cases) {
