@@ -544,6 +544,17 @@ TEST(RecordFileShortWrites, AreDiskFullAndLeaveTheFileAsItWas) {
   }
 }
 
+// A file system that takes nothing of the undo's write is not asked for
+// ever: the undo gives up, and the write is reported.
+TEST_F(RecordFileTest, AnUndoTakenNothingOfGivesUp) {
+  folder.writeFile("mapone.map", patternBytes(500, 7));
+  ASSERT_EQ(open("mapone.map"), "ok");
+  fs.shortenCall(Call::write, 1, 10);
+  for (int nth = 2; nth <= 50; ++nth) fs.shortenCall(Call::write, nth, 0);
+  EXPECT_EQ(write(1, 1, patternBytes(L, 8), L), "Disk full");
+  EXPECT_EQ(fs.calls(Call::write), 2) << "the write, and one try to put the old bytes back";
+}
+
 TEST_F(RecordFileTest, FullDeviceIsDiskFull) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full here";
   ASSERT_EQ(open("/dev/full"), "ok");
