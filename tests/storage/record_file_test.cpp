@@ -276,6 +276,8 @@ TEST_F(RecordFileTest, NamesAndTheOrderOfTheChecks) {
   EXPECT_EQ(open("mode.dat", 3), "ok");
   EXPECT_EQ(outcome([&] { files.openRecordFile("other.dat", 4, L, 2, TEST_PLACE); }),
             "Illegal function call");
+  const std::string longest(NAME_MAX, 'n');
+  EXPECT_EQ(open(longest.c_str(), 5), "ok") << "a name as long as a name may be";
 }
 
 TEST_F(RecordFileTest, NameInOtherLettersIsUsedBeforeANewFileIsMade) {
