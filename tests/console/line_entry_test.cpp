@@ -308,6 +308,7 @@ TEST_F(LineEntryTest, ALongLineWrapsAndScrollsAtTheBottom) {
     std::string value;
     std::map<int, std::string> rows;
     int cursorRow;
+    const char* above = nullptr;  // shown on row 24 first, to count the scrolls
   } cases[] = {
       // Two new rows scroll the prompt up to row 22; Enter on row 24 scrolls once more.
       {24,
@@ -328,9 +329,16 @@ TEST_F(LineEntryTest, ALongLineWrapsAndScrollsAtTheBottom) {
        "Z" + line.substr(1, 99),
        {{23, shown.substr(80, 24)}, {25, "?>? Z" + shown.substr(5, 75)}},
        24},
+      // One cell short of the row's end: no row is made before it is needed,
+      // so only Enter scrolls, once.
+      {25, {line.substr(0, 75)}, line.substr(0, 75), {{23, "above"}, {25, shown.substr(0, 79)}}, 24, "above"},
   };
   for (const Case& c : cases) {
     SetUp();
+    if (c.above) {
+      screen().locateCursor(24, 1, TEST_PLACE);
+      screen().printText(c.above, false);
+    }
     screen().locateCursor(static_cast<std::int16_t>(c.startRow), 1, TEST_PLACE);
     press(c.keys);
     press({"\r"});

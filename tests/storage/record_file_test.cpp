@@ -548,6 +548,17 @@ TEST(RecordFileShortWrites, AreDiskFullAndLeaveTheFileAsItWas) {
 
 // A file system that takes nothing of the undo's write is not asked for
 // ever: the undo gives up, and the write is reported.
+// The old bytes are kept for the undo however few each read brings.
+TEST_F(RecordFileTest, AnUndoKeepsTheOldBytesThroughShortReads) {
+  const Bytes old = patternBytes(500, 7);
+  folder.writeFile("mapone.map", old);
+  ASSERT_EQ(open("mapone.map"), "ok");
+  fs.shortenCall(Call::read, 1, 1);
+  fs.shortenCall(Call::write, 1, 100);
+  EXPECT_EQ(write(1, 1, patternBytes(L, 8), L), "Disk full");
+  EXPECT_EQ(folder.readFile("mapone.map"), old);
+}
+
 TEST_F(RecordFileTest, AnUndoTakenNothingOfGivesUp) {
   folder.writeFile("mapone.map", patternBytes(500, 7));
   ASSERT_EQ(open("mapone.map"), "ok");
@@ -581,6 +592,23 @@ TEST_F(RecordFileTest, CloseAllFilesFreesEachEntryBeforeARefusedCloseIsReported)
   EXPECT_EQ(outcome([&] { files.closeAllFiles(TEST_PLACE); }), "ok");
   EXPECT_EQ(fs.calls(Call::close), 2);
   EXPECT_EQ(open("one.dat", 1), "ok") << "the number is free again";
+}
+
+// Files still open when the record files go are closed, the first and the
+// last file number's among them.
+TEST(RecordFilesGoing, CloseEveryFileStillOpen) {
+  TempFolder folder;
+  folder.writeFile("one.dat", {});
+  folder.writeFile("last.dat", {});
+  PosixFileSystem posix{folder.fd()};
+  FaultyFileSystem fs{posix};
+  {
+    RecordFiles files{fs};
+    files.openRecordFile("one.dat", 1, L, RECORD_MODE_RANDOM, TEST_PLACE);
+    files.openRecordFile("last.dat", 255, L, RECORD_MODE_RANDOM, TEST_PLACE);
+    ASSERT_EQ(fs.calls(Call::close), 0);
+  }
+  EXPECT_EQ(fs.calls(Call::close), 2);
 }
 
 class SilentIo : public EndIo {
