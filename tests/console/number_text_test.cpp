@@ -50,6 +50,8 @@ TEST(NumberText, Singles) {
       {9.99999975e-6f, " .00001", "9999999|7 carries into the fixed form"},
       {0.00999999978f, " .01", "9999999|7"},
       {9.99999980e+10f, " 1E+11", "9999999|7"},
+      {1e10f, " 1E+10", "two exponent digits from 10 on"},
+      {-1.5e-10f, "-1.5E-10", ""},
       {9.99999996e-13f, " 1E-12", "9999999|9"},
       {99999992.0f, " 9.999999E+07", "9999999|2"},
       // Only the 8th digit counts: no round-half-even, no double rounding.
