@@ -111,6 +111,7 @@ TEST_F(LineEntryTest, EditingKeys) {
       {{"abc", BS}, "ab", "ab"},
       {{"abc", LEFT, BS}, "ac", "ac"},
       {{"abc", HOME, BS}, "bc", "bc"},
+      {{"abc", HOME, RIGHT, BS, "X"}, "Xc", "Xc"},
       {{BS, "a"}, "a", "a"},
       {{"abc", HOME, DEL}, "bc", "bc"},
       {{"abc", LEFT, DEL}, "ab", "ab"},
