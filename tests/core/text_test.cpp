@@ -105,9 +105,9 @@ TEST(FixedText, ReadsWholeAndAssignsPadded) {
   EXPECT_EQ(failureOf([&] { replaceMid(name, 31, 1, "!", TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
 }
 
-// A field is replaced within its own bytes: the one after it in a record
-// keeps its own, however long the source or the length.
-TEST(FixedText, ReplaceMidNeverWritesPastTheField) {
+// A field is replaced or assigned within its own bytes: the one after it in
+// a record keeps its own, however long the source or the length.
+TEST(FixedText, ReplaceMidAndAssignNeverWritePastTheField) {
   struct Fields {
     FixedText<4> first;
     FixedText<4> second;
@@ -131,6 +131,11 @@ TEST(FixedText, ReplaceMidNeverWritesPastTheField) {
     EXPECT_EQ(readFixedText(fields.first), c.first);
     EXPECT_EQ(readFixedText(fields.second), Text("EFGH"));
   }
+  Fields fields;
+  assignFixedText(fields.second, "EFGH");
+  assignFixedText(fields.first, "vwxyz");
+  EXPECT_EQ(readFixedText(fields.first), Text("vwxy"));
+  EXPECT_EQ(readFixedText(fields.second), Text("EFGH"));
 }
 
 TEST(TextArray, BoundsAreChecked) {
