@@ -111,6 +111,7 @@ TEST_F(LineEntryTest, EditingKeys) {
       {{"abc", BS}, "ab", "ab"},
       {{"abc", LEFT, BS}, "ac", "ac"},
       {{"abc", HOME, BS}, "bc", "bc"},
+      {{"abc", HOME, RIGHT, BS, "X"}, "Xc", "Xc"},
       {{BS, "a"}, "a", "a"},
       {{"abc", HOME, DEL}, "bc", "bc"},
       {{"abc", LEFT, DEL}, "ab", "ab"},
@@ -283,6 +284,8 @@ TEST_F(LineEntryTest, ThePromptRunsOnByteByByte) {
       {75, "YOUR INITIALS>", true, {{1, std::string(74, ' ') + "YOUR I"}, {2, "NITIALS>? xy"}}, 3},
       // The row filled exactly: editing starts on the next row.
       {1, prompt78, true, {{1, prompt78 + "?"}, {2, "xy"}}, 3},
+      // One cell short of that: editing starts in the last column.
+      {1, std::string(77, 'p'), true, {{1, std::string(77, 'p') + "? x"}, {2, "y"}}, 3},
       {1, "", false, {{1, "xy"}}, 2},
       // Controls in the prompt are performed.
       {1, "A\tB", false, {{1, "A       Bxy"}}, 2},
@@ -306,6 +309,7 @@ TEST_F(LineEntryTest, ALongLineWrapsAndScrollsAtTheBottom) {
     std::string value;
     std::map<int, std::string> rows;
     int cursorRow;
+    const char* above = nullptr;  // shown on row 24 first, to count the scrolls
   } cases[] = {
       // Two new rows scroll the prompt up to row 22; Enter on row 24 scrolls once more.
       {24,
@@ -326,9 +330,16 @@ TEST_F(LineEntryTest, ALongLineWrapsAndScrollsAtTheBottom) {
        "Z" + line.substr(1, 99),
        {{23, shown.substr(80, 24)}, {25, "?>? Z" + shown.substr(5, 75)}},
        24},
+      // One cell short of the row's end: no row is made before it is needed,
+      // so only Enter scrolls, once.
+      {25, {line.substr(0, 75)}, line.substr(0, 75), {{23, "above"}, {25, shown.substr(0, 79)}}, 24, "above"},
   };
   for (const Case& c : cases) {
     SetUp();
+    if (c.above) {
+      screen().locateCursor(24, 1, TEST_PLACE);
+      screen().printText(c.above, false);
+    }
     screen().locateCursor(static_cast<std::int16_t>(c.startRow), 1, TEST_PLACE);
     press(c.keys);
     press({"\r"});

@@ -50,12 +50,15 @@ TEST(NumberText, Singles) {
       {9.99999975e-6f, " .00001", "9999999|7 carries into the fixed form"},
       {0.00999999978f, " .01", "9999999|7"},
       {9.99999980e+10f, " 1E+11", "9999999|7"},
+      {1e10f, " 1E+10", "two exponent digits from 10 on"},
+      {-1.5e-10f, "-1.5E-10", ""},
       {9.99999996e-13f, " 1E-12", "9999999|9"},
       {99999992.0f, " 9.999999E+07", "9999999|2"},
       // Only the 8th digit counts: no round-half-even, no double rounding.
       {12345665.0f, " 1.234567E+07", "exact tie rounds up"},
       {1234566.5f, " 1234567", "exact tie rounds up"},
       {1.0000155f, " 1.000015", "exactly 1.00001549...: 8th digit 4"},
+      {16777224.0f, " 1.677722E+07", "2^24 to 2^25: the 8th digit is the last one, 4"},
       // Fixed-form limits.
       {1000000.0f, " 1000000", "E 6, n 1"},
       {1234567.0f, " 1234567", ""},

@@ -105,9 +105,9 @@ TEST(FixedText, ReadsWholeAndAssignsPadded) {
   EXPECT_EQ(failureOf([&] { replaceMid(name, 31, 1, "!", TEST_PLACE); }), ILLEGAL_FUNCTION_CALL);
 }
 
-// A field is replaced within its own bytes: the one after it in a record
-// keeps its own, however long the source or the length.
-TEST(FixedText, ReplaceMidNeverWritesPastTheField) {
+// A field is replaced or assigned within its own bytes: the one after it in
+// a record keeps its own, however long the source or the length.
+TEST(FixedText, ReplaceMidAndAssignNeverWritePastTheField) {
   struct Fields {
     FixedText<4> first;
     FixedText<4> second;
@@ -131,6 +131,11 @@ TEST(FixedText, ReplaceMidNeverWritesPastTheField) {
     EXPECT_EQ(readFixedText(fields.first), c.first);
     EXPECT_EQ(readFixedText(fields.second), Text("EFGH"));
   }
+  Fields fields;
+  assignFixedText(fields.second, "EFGH");
+  assignFixedText(fields.first, "vwxyz");
+  EXPECT_EQ(readFixedText(fields.first), Text("vwxy"));
+  EXPECT_EQ(readFixedText(fields.second), Text("EFGH"));
 }
 
 TEST(TextArray, BoundsAreChecked) {
@@ -140,6 +145,18 @@ TEST(TextArray, BoundsAreChecked) {
   EXPECT_EQ(rows.entry(10, TEST_PLACE), Text("last"));
   for (std::int16_t bad : {std::int16_t{11}, std::int16_t{-1}, std::int16_t{32767}}) {
     EXPECT_EQ(failureOf([&] { rows.entry(bad, TEST_PLACE); }), SUBSCRIPT_OUT_OF_RANGE) << bad;
+  }
+
+  // A lower bound other than 0: each index has its own entry.
+  TextArray around(-1, 1);
+  for (std::int16_t i = -1; i <= 1; ++i) {
+    around.entry(i, TEST_PLACE) = Text(std::string(1, static_cast<char>('b' + i)));
+  }
+  EXPECT_EQ(around.entry(-1, TEST_PLACE), Text("a"));
+  EXPECT_EQ(around.entry(0, TEST_PLACE), Text("b"));
+  EXPECT_EQ(around.entry(1, TEST_PLACE), Text("c"));
+  for (std::int16_t bad : {std::int16_t{-2}, std::int16_t{2}}) {
+    EXPECT_EQ(failureOf([&] { around.entry(bad, TEST_PLACE); }), SUBSCRIPT_OUT_OF_RANGE) << bad;
   }
 }
 

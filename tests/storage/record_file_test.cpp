@@ -1,5 +1,8 @@
 #include "storage/record_file.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -252,6 +255,7 @@ TEST_F(RecordFileTest, NamesAndTheOrderOfTheChecks) {
       {nul, 1, L, "Bad file name"},
       {nul, 0, 0, "Bad file name"},  // the name before the number
       {longName, 1, L, "Bad file name"},
+      {"missing/" + longName, 1, L, "Bad file name"},  // the name before the path
       {"sub/", 1, L, "Bad file name"},
       {"missing/mapone.map", 1, L, "Path not found"},
       {"plain/mapone.map", 1, L, "Path not found"},
@@ -272,6 +276,8 @@ TEST_F(RecordFileTest, NamesAndTheOrderOfTheChecks) {
   EXPECT_EQ(open("mode.dat", 3), "ok");
   EXPECT_EQ(outcome([&] { files.openRecordFile("other.dat", 4, L, 2, TEST_PLACE); }),
             "Illegal function call");
+  const std::string longest(NAME_MAX, 'n');
+  EXPECT_EQ(open(longest.c_str(), 5), "ok") << "a name as long as a name may be";
 }
 
 TEST_F(RecordFileTest, NameInOtherLettersIsUsedBeforeANewFileIsMade) {
@@ -406,6 +412,14 @@ TEST_F(RecordFileTest, OperatingSystemErrorsMapOntoMessages) {
        "Device I/O error",
        "rw",
        "MAPONE.MAP"},
+      // Another spelling refused is retried as itself: no new file is made.
+      {"another spelling refused, then write only",
+       false,
+       {{Call::open, 2, EACCES}},
+       Then::nothing,
+       "ok",
+       "rw rw w",
+       "MAPONE.MAP"},
       {"access thrice, another spelling there",
        true,
        {{Call::open, 1, EACCES}, {Call::open, 2, EACCES}, {Call::open, 3, EACCES}},
@@ -462,6 +476,37 @@ TEST_F(RecordFileTest, ShortReadsAreCompletedBeforeTheRestReadsAsZeros) {
   EXPECT_EQ(record, expected);
 }
 
+// Started with its standard input closed, the program's first open gets
+// handle 0, which is a file like any other.
+TEST_F(RecordFileTest, HandleZeroServesAsWellAsAnyOther) {
+  const Bytes old = patternBytes(L, 10);
+  folder.writeFile("mapone.map", old);
+  const int input = ::dup(0);
+  ::close(0);
+  struct GiveBack {
+    int input;
+    ~GiveBack() {
+      if (input >= 0) {
+        ::dup2(input, 0);
+        ::close(input);
+      }
+    }
+  } giveBack{input};
+
+  ASSERT_EQ(open("mapone.map"), "ok");
+  struct stat onZero {};
+  struct stat file {};
+  ASSERT_EQ(::fstat(0, &onZero), 0) << "the file took handle 0";
+  ASSERT_EQ(::fstatat(folder.fd(), "mapone.map", &file, 0), 0);
+  EXPECT_EQ(onZero.st_ino, file.st_ino) << "the file took handle 0";
+  Bytes back(L);
+  ASSERT_EQ(read(1, 1, back, L), "ok");
+  EXPECT_EQ(back, old);
+  ASSERT_EQ(write(1, 1, patternBytes(L, 11), L), "ok");
+  EXPECT_EQ(outcome([&] { files.closeAllFiles(TEST_PLACE); }), "ok");
+  EXPECT_EQ(folder.readFile("mapone.map"), patternBytes(L, 11));
+}
+
 TEST(RecordFileShortWrites, AreDiskFullAndLeaveTheFileAsItWas) {
   // A write cut short is undone before it is reported: the record is never
   // part new and part old, and the file keeps its length.
@@ -475,6 +520,7 @@ TEST(RecordFileShortWrites, AreDiskFullAndLeaveTheFileAsItWas) {
       {"a file shorter than the record", 100, 1, 200},
       {"a file holding the whole record", 500, 1, 100},
       {"a record past the end of the file", 100, 2, 10},
+      {"a record over the end of the file", 500, 2, 100},
       {"nothing taken at all", 100, 1, 0},
   };
   for (const Case& c : cases) {
@@ -498,6 +544,28 @@ TEST(RecordFileShortWrites, AreDiskFullAndLeaveTheFileAsItWas) {
     EXPECT_EQ(outcome([&] { files.readRecord(1, c.record, back, L, TEST_PLACE); }), "ok") << c.name;
     EXPECT_EQ(back, patternBytes(L, 9)) << c.name;
   }
+}
+
+// A file system that takes nothing of the undo's write is not asked for
+// ever: the undo gives up, and the write is reported.
+// The old bytes are kept for the undo however few each read brings.
+TEST_F(RecordFileTest, AnUndoKeepsTheOldBytesThroughShortReads) {
+  const Bytes old = patternBytes(500, 7);
+  folder.writeFile("mapone.map", old);
+  ASSERT_EQ(open("mapone.map"), "ok");
+  fs.shortenCall(Call::read, 1, 1);
+  fs.shortenCall(Call::write, 1, 100);
+  EXPECT_EQ(write(1, 1, patternBytes(L, 8), L), "Disk full");
+  EXPECT_EQ(folder.readFile("mapone.map"), old);
+}
+
+TEST_F(RecordFileTest, AnUndoTakenNothingOfGivesUp) {
+  folder.writeFile("mapone.map", patternBytes(500, 7));
+  ASSERT_EQ(open("mapone.map"), "ok");
+  fs.shortenCall(Call::write, 1, 10);
+  for (int nth = 2; nth <= 50; ++nth) fs.shortenCall(Call::write, nth, 0);
+  EXPECT_EQ(write(1, 1, patternBytes(L, 8), L), "Disk full");
+  EXPECT_EQ(fs.calls(Call::write), 2) << "the write, and one try to put the old bytes back";
 }
 
 TEST_F(RecordFileTest, FullDeviceIsDiskFull) {
@@ -524,6 +592,23 @@ TEST_F(RecordFileTest, CloseAllFilesFreesEachEntryBeforeARefusedCloseIsReported)
   EXPECT_EQ(outcome([&] { files.closeAllFiles(TEST_PLACE); }), "ok");
   EXPECT_EQ(fs.calls(Call::close), 2);
   EXPECT_EQ(open("one.dat", 1), "ok") << "the number is free again";
+}
+
+// Files still open when the record files go are closed, the first and the
+// last file number's among them.
+TEST(RecordFilesGoing, CloseEveryFileStillOpen) {
+  TempFolder folder;
+  folder.writeFile("one.dat", {});
+  folder.writeFile("last.dat", {});
+  PosixFileSystem posix{folder.fd()};
+  FaultyFileSystem fs{posix};
+  {
+    RecordFiles files{fs};
+    files.openRecordFile("one.dat", 1, L, RECORD_MODE_RANDOM, TEST_PLACE);
+    files.openRecordFile("last.dat", 255, L, RECORD_MODE_RANDOM, TEST_PLACE);
+    ASSERT_EQ(fs.calls(Call::close), 0);
+  }
+  EXPECT_EQ(fs.calls(Call::close), 2);
 }
 
 class SilentIo : public EndIo {
