@@ -137,6 +137,12 @@ def case_stale_entry_is_not_used():
         check(re.search(r"^stale equivalent: src/fixture.cpp: `int spare = 7;  // once` col 13: 7 -> 8: ", out,
                         re.M), "an entry whose line changed is reported stale", out)
         check(survivors(out) == {SPARE}, "and not matched loosely: the mutant is a survivor again", out)
+    # An entry of a folder not drawn from is not judged: its mutants were never looked at.
+    with Fixture(equivalents=STALE.replace("src/fixture.cpp", "other/fixture.cpp")) as f:
+        status, out, err = f.run("--list")
+        check(status == 0 and "stale" not in out, "an entry of a folder not drawn is not stale", out + err)
+        status, out, err = f.run("--list", "--folder", "other")
+        check(re.search(r"^stale equivalent: other/fixture.cpp: ", out, re.M), "drawn from, it is judged", out + err)
     # A line that is in the file twice names no one line.
     twice = FIXTURE.replace("int spare = 7;\n", "int spare = 7;\nint spare2 = 7;\n")
     with Fixture(source=twice, equivalents=EQUIVALENT.replace("int spare = 7;", "int spare2 = 7;").replace(
