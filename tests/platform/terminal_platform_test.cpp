@@ -30,6 +30,7 @@
 #include "platform/pc_keys.hpp"
 #include "tests/kit/made_locale.hpp"
 #include "tests/kit/pseudo_terminal.hpp"
+#include "tests/kit/scoped_environment.hpp"
 #include "tests/kit/terminfo.hpp"
 #include "tests/kit/vterm_screen.hpp"
 
@@ -349,6 +350,14 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   EXPECT_TRUE(vt.cursorVisible());
   EXPECT_EQ(vt.cursorRow(), 12);
   EXPECT_EQ(vt.cursorColumn(), 9);
+  // The output settings leave a line feed alone: one row down is one byte.
+  frame.cursorRow = 13;
+  platform_->present(frame);
+  const std::string down = output();
+  EXPECT_EQ(down, "\n");
+  vt.run(down);
+  EXPECT_EQ(vt.cursorRow(), 13);
+  EXPECT_EQ(vt.cursorColumn(), 9);
   frame.mark = CursorMark::hidden;
   platform_->present(frame);
   vt.run(output());
@@ -389,6 +398,37 @@ TEST_F(PseudoTerminal, EndWhileTooSmallDrawsNoFrame) {
   platform_->present(frame);
   EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::endSignal, SIGTERM));
   EXPECT_EQ(output().find('G'), std::string::npos) << "the frame was drawn";
+}
+
+// A line that knows only one side of its size (some serial ones): both
+// are the description's, which curses takes from LINES and COLUMNS.
+TEST_F(PseudoTerminal, SizeFromTheDescriptionWhenTheLineKnowsOnlyPart) {
+  struct Case {
+    int rows, columns;
+    const char* variable;
+    const char* value;
+    const char* shown;
+  } cases[] = {
+      {30, 0, "COLUMNS", "70", "wanted 80 x 25, found 70 x 30"},
+      {0, 90, "LINES", "20", "wanted 80 x 25, found 90 x 20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    platform_.reset();
+    const test::ScopedEnvironment size(c.variable, c.value);
+    resize(c.rows, c.columns);
+    open();
+    // The notice holds the present until the line is made large enough.
+    std::string shown;
+    std::thread outside([&] {
+      shown = pty_->readUntil(c.shown, 5s);
+      resize(25, 80);
+      kill(getpid(), SIGWINCH);
+    });
+    platform_->present(Frame{});
+    outside.join();
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << "the notice of the description's size";
+  }
 }
 
 TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
