@@ -133,6 +133,7 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"alt+digits", {{"\x1b" "1\x1b" "9\x1b" "0", {ALT('1'), ALT('9'), ALT('0')}}}},
     {"alt+punctuation gives nothing", {{"\x1b-", {S}}}},
     {"alt+backspace gives nothing", {{"\x1b\x7f", {S}}}},
+    {"alt+ctrl+a gives nothing, the next key stays", {{"\x1b\x01" "b\x1b\x7f" "c", {S, K('b'), S, K('c')}}}},
     {"alt+e-acute is one key", {{"\x1b\xc3\xa9", {S}}}},
     {"alt+esc", {{"\x1b\x1b", {}}, {TIMEOUT, {S}}}},
 

@@ -8,10 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -28,6 +31,7 @@
 #include "console/line_entry.hpp"
 #include "core/text.hpp"
 #include "platform/pc_keys.hpp"
+#include "tests/kit/child_run.hpp"
 #include "tests/kit/made_locale.hpp"
 #include "tests/kit/pseudo_terminal.hpp"
 #include "tests/kit/scoped_environment.hpp"
@@ -287,6 +291,20 @@ TEST_F(PseudoTerminal, EscapeDelayFromTheEnvironment) {
   EXPECT_EQ(next(), InputEvent::extendedKey(pc::F1 + 1));
 }
 
+// Without ESCDELAY an escape waits as long as the manual says.
+TEST(TerminalPlatform, EscapeDelayIsTheManualsDefault) {
+  std::ifstream manual(DORVANEX_SOURCE_DIR "/man/dorvanex.6.in");
+  ASSERT_TRUE(manual) << "no manual page in the source tree";
+  const std::string text((std::istreambuf_iterator<char>(manual)), std::istreambuf_iterator<char>());
+  const std::size_t entry = text.find(".B ESCDELAY\n");
+  ASSERT_NE(entry, std::string::npos);
+  const std::size_t end = text.find(" when not set)", entry);
+  const std::size_t start = text.rfind('(', end);
+  ASSERT_NE(end, std::string::npos);
+  ASSERT_GT(start, entry);
+  EXPECT_EQ(text.substr(start + 1, end - start - 1), std::to_string(ESCAPE_DELAY_MS));
+}
+
 TEST_F(PseudoTerminal, WaitEndsAtItsDeadline) {
   open();
   const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(30ms);
@@ -373,6 +391,30 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   EXPECT_TRUE(vt.cursorVisible());
   EXPECT_EQ(vt.cursorRow(), 16);
   EXPECT_EQ(vt.cursorColumn(), 1);
+}
+
+// An exit with the terminal taken (a call the program did not expect to
+// end it) still gives it back, after a CAN that ends any sequence the exit
+// cut off.
+TEST_F(PseudoTerminal, AnExitWhileTakenGivesTheTerminalBack) {
+  const std::string path = pty_->path();
+  std::fflush(nullptr);  // else the child's exit writes what is buffered once more
+  const test::ChildRun run = test::runInChild([&]() -> std::string {
+    std::string whyNot;
+    const std::unique_ptr<TerminalPlatform> platform = openTerminalAt(path.c_str(), smallText, whyNot);
+    if (!platform) return whyNot;
+    Frame frame;
+    frame.cells[0][0].glyph = 'X';
+    platform->present(frame);
+    std::exit(3);
+  });
+  ASSERT_TRUE(run.exitedWith(3)) << run.describe() << ": " << run.output;
+  const std::string sent = output();
+  const std::size_t can = sent.rfind('\x18');
+  ASSERT_NE(can, std::string::npos) << "no CAN before the give-back";
+  EXPECT_GT(can, sent.find('X')) << "the CAN comes after the frame";
+  EXPECT_NE(sent.find("\x1b[?1l\x1b>", can), std::string::npos) << "keypad mode off after it";
+  EXPECT_TRUE(sameModes(now(), found_));
 }
 
 // The first frame is drawn, also when it is blank: the terminal then shows
