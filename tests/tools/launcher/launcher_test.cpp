@@ -425,10 +425,13 @@ TEST(Launcher, FindsTheShippedMapsInBothLayouts) {
 }
 
 TEST(Launcher, ShortNamesArePlainFolderNames) {
-  for (const char* good : {"mapone", "a", "9lives", "four-lanterns", "salt_cistern", "Fold"}) {
+  // The ends of each range of letters and digits, and the byte beyond each.
+  for (const char* good : {"mapone", "a", "9lives", "four-lanterns", "salt_cistern", "Fold", "z", "A", "Z",
+                           "0", "9", "x-az_AZ09"}) {
     EXPECT_TRUE(isShortName(good)) << good;
   }
-  for (const char* bad : {"", ".", "..", ".hidden", "-x", "_x", "a/b", "a b", "a.b", "caf\xc3\xa9"}) {
+  for (const char* bad : {"",  ".", "..", ".hidden", "-x", "_x", "a/b", "a b", "a.b", "caf\xc3\xa9", "`",
+                          "{", "@", "[",  "/",       ":",  "x`", "x{",  "x@",  "x[",  "x/",          "x:"}) {
     EXPECT_FALSE(isShortName(bad)) << bad;
   }
 }

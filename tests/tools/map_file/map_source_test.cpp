@@ -154,6 +154,15 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: \xED\xA0\x80\n"), 1, "column 7: byte 0xED does not start a UTF-8 character"},
       {sourceWith("name: \xF4\x90\x80\x80\n"), 1, "column 7: byte 0xF4 does not start a UTF-8 character"},
       {sourceWith("name: A\xE2\x95\n"), 1, "column 8: byte 0xE2 does not start a UTF-8 character"},
+      {sourceWith("name: \xF5\x80\x80\x80\n"), 1, "column 7: byte 0xF5 does not start a UTF-8 character"},
+      {sourceWith("name: \xE2\x94\xC0\n"), 1, "column 7: byte 0xE2 does not start a UTF-8 character"},
+      // The ends of the ranges of each length and of their second bytes.
+      {sourceWith("name: \xDF\xBF\n"), 1, "column 7: the character U+07FF is not in"},
+      {sourceWith("name: \xE0\xA0\x80\n"), 1, "column 7: the character U+0800 is not in"},
+      {sourceWith("name: \xED\x9F\xBF\n"), 1, "column 7: the character U+D7FF is not in"},
+      {sourceWith("name: \xEF\xBF\xBD\n"), 1, "column 7: the character U+FFFD is not in"},
+      {sourceWith("name: \xF0\x90\x80\x80\n"), 1, "column 7: the character U+10000 is not in"},
+      {sourceWith("name: \xF4\x8F\xBF\xBF\n"), 1, "column 7: the character U+10FFFF is not in"},
       {sourceWith("name: " +
                   [] {
                     std::string n;
