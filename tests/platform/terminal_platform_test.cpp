@@ -413,6 +413,7 @@ TEST_F(PseudoTerminal, AnExitWhileTakenGivesTheTerminalBack) {
   const std::size_t can = sent.rfind('\x18');
   ASSERT_NE(can, std::string::npos) << "no CAN before the give-back";
   EXPECT_GT(can, sent.find('X')) << "the CAN comes after the frame";
+  EXPECT_EQ(sent.substr(can + 1, 1), "\x1b") << "the give-back follows the CAN at once";
   EXPECT_NE(sent.find("\x1b[?1l\x1b>", can), std::string::npos) << "keypad mode off after it";
   EXPECT_TRUE(sameModes(now(), found_));
 }
@@ -471,6 +472,25 @@ TEST_F(PseudoTerminal, SizeFromTheDescriptionWhenTheLineKnowsOnlyPart) {
     outside.join();
     EXPECT_NE(shown.find(c.shown), std::string::npos) << "the notice of the description's size";
   }
+}
+
+// An end that comes while a wait holds for a larger terminal ends the hold,
+// and nothing more is drawn: the notice is not sent again.
+TEST_F(PseudoTerminal, AnEndWhileHoldingDrawsNothingMore) {
+  resize(20, 70);
+  open();
+  output();
+  const std::string shown = "wanted 80 x 25, found 70 x 20";
+  std::atomic<bool> noticed{false};
+  std::thread outside([&] {
+    noticed = pty_->readUntil(shown, 5s).find(shown) != std::string::npos;
+    kill(getpid(), SIGTERM);
+  });
+  platform_->waitForInput(std::nullopt);  // holds until the end comes
+  outside.join();
+  EXPECT_TRUE(noticed);
+  EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::endSignal, SIGTERM));
+  EXPECT_EQ(output().find(shown), std::string::npos) << "the notice was sent again";
 }
 
 TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
