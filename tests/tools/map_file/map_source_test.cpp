@@ -71,6 +71,7 @@ TEST(MapSource, NamesInUtf8BecomeCodePage437) {
     std::string initials;
   } cases[] = {
       {"name: CAF\xC3\x89 MAZE\ninitials: \xC3\xA9\xC3\xB1\n", "CAF\x90 MAZE", "\x82\xA4"},
+      {"name: ~ !~\ninitials: ~\n", "~ !~", "~"},  // the ends of plain ASCII
       {"name: \xC2\xA3 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x96\x91\n", "\x9C \xC9\xCD\xBB \xB0", ""},
       // A character and an escape side by side, and a comment in UTF-8.
       {"; caf\xC3\xA9 \xE2\x82\xAC\nname: \xC3\xA9\\x82\xC3\xA9\n", "\x82\x82\x82", ""},
@@ -138,6 +139,7 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: X\ncolour: red\n"), 2, "unknown key \"colour\""},
       {sourceWith("name: X\nname: Y\n"), 2, "\"name\" again (first on line 1)"},
       {sourceWith("name: X\nhigh-score: 1\xC3\xA9\n"), 2, "column 14: byte 0xC3 is not plain ASCII"},
+      {sourceWith("name: X\nhigh-score: 1\x7F\n"), 2, "column 14: byte 0x7F is not plain ASCII"},
       {sourceWith("name: X\n", {GOOD_ROWS[0], "#C\xC3\xA9"}), 4, "column 3: byte 0xC3 is not plain ASCII"},
       // The name and the initials in UTF-8: what code page 437 lacks, and
       // what is no UTF-8, named by its character's column.
