@@ -58,6 +58,15 @@ struct KeyCase {
   std::vector<KeyStep> steps;
 };
 
+// A sequence broken off: its first two bytes as the key first, then each
+// byte after them as a key of its own.
+inline Events broken(const InputEvent& first, char repeated, int count, char last) {
+  Events e{first};
+  for (int i = 0; i < count; ++i) e.push_back(K(static_cast<unsigned char>(repeated)));
+  e.push_back(K(static_cast<unsigned char>(last)));
+  return e;
+}
+
 // A table of cases, one a line; "\x1c" "b" ends an escape before a letter.
 // clang-format off
 inline const std::vector<KeyCase> KEY_CASES = {
@@ -165,6 +174,10 @@ inline const std::vector<KeyCase> KEY_CASES = {
                                              for (int i = 0; i < 70; ++i) e.push_back(K('1'));
                                              return e;
                                            }()}}},
+    // The longest sequence breaks at its 64th byte, before its final.
+    {"64 bytes of csi parameters break", {{"\x1b[" + std::string(62, '1') + "~", broken(S, '1', 62, '~')}}},
+    {"64 bytes of intermediates break", {{"\x1b[" + std::string(62, ' ') + "q", broken(S, ' ', 62, 'q')}}},
+    {"64 bytes of ss3 parameters break", {{"\x1bO" + std::string(62, '1') + "P", broken(ALT('o'), '1', 62, 'P')}}},
 
     // UTF-8.
     {"e-acute", {{"\xc3\xa9", {K(130)}}}},
