@@ -141,6 +141,18 @@ TEST(Terminfo, XtermStringsAreThoseOfTheXterm256colorEntry) {
   EXPECT_EQ(xterm.newlineGlitch, entry.newlineGlitch);
 }
 
+// An unloaded description is gone: nothing is read from it afterwards.
+TEST(Terminfo, AnUnloadedDescriptionLeavesNothingBehind) {
+  {
+    const Description description("xterm-256color");
+    if (!description.loaded())
+      GTEST_SKIP() << "no terminfo entry for xterm-256color: " << description.whyNot();
+    ASSERT_FALSE(readTerminalStrings().cursorAddress.empty());
+  }
+  EXPECT_EQ(readTerminalStrings().cursorAddress, "");
+  EXPECT_EQ(terminalNumber("cols"), 0);
+}
+
 // A flag the entry lacks is off: vt52 neither wraps at its margin nor
 // holds the cursor there, ansi wraps at once.
 TEST(Terminfo, FlagsAsTheEntryHasThem) {

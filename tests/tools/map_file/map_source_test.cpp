@@ -118,7 +118,7 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: X\n", {"#"}), 3, "maze row 1 has 1 character; every row has exactly 30"},
       {sourceWith("name: X\n", shortRow), 6, "maze row 4 has 29 characters"},
       {sourceWith("name: X\n", longRow), 7, "maze row 5 has 31 characters"},
-      {sourceWith("name: X\n", tabRow), 8, "a tab in a maze row"},
+      {sourceWith("name: X\n", tabRow), 8, "column 15: a tab in a maze row"},
       {sourceWith("name: X\n", twoPlayers), 6, "a second start cell for the player (the first is on line 4)"},
       {sourceWith("name: X\nplayer: 3 3\n"), 5,
        "a second start cell for the player (the first is on line 2)"},
