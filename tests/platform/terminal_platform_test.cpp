@@ -532,6 +532,32 @@ TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
   }
 }
 
+// A wait for input holds as a present does while the terminal is too small,
+// and once it is large enough the screen is drawn again once, not twice.
+TEST_F(PseudoTerminal, AWaitHeldWhileTooSmallDrawsTheScreenOnce) {
+  open();
+  Frame frame;
+  frame.cells[0][0].glyph = 'G';
+  platform_->present(frame);
+  resize(20, 70);
+  raise(SIGWINCH);
+  output();
+  std::atomic<bool> noticed{false};
+  std::thread outside([&] {
+    const std::string shown = "wanted 80 x 25, found 70 x 20";
+    noticed = pty_->readUntil(shown, 5s).find(shown) != std::string::npos;
+    resize(25, 80);
+    kill(getpid(), SIGWINCH);
+  });
+  platform_->waitForInput(std::nullopt);  // returns once the terminal is large enough
+  outside.join();
+  EXPECT_TRUE(noticed);
+  test::VtermScreen vt(25, 80);
+  vt.run(output());
+  EXPECT_EQ(vt.at(1, 1), U'G');
+  EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again, once";
+}
+
 // The locale's character set, read as the terminal is opened, decides the
 // glyphs: the set's own characters, then the alternate set's lines, then
 // "?". Whatever was shown, the give-back leaves plain letters.
