@@ -2,6 +2,8 @@
 // player and the chaser move, and what leaving the maze does.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/pc_keys.hpp"
 #include "tests/game/play_run.hpp"
 
@@ -165,8 +167,9 @@ TEST(PlayRules, AKeyArrivingDuringAPauseIsTakenByTheNextTicksPoll) {
   ASSERT_GE(game.driver.players().size(), 6u);
   EXPECT_EQ(std::vector(game.driver.players().begin(), game.driver.players().begin() + 6), expected);
   ASSERT_GE(tickStarts.size(), 4u);
+  // The game's speed: a tick every 120 ms.
   for (std::size_t k = 1; k < 4; ++k)
-    EXPECT_EQ(tickStarts[k] - tickStarts[k - 1], TICK_PAUSE) << "tick " << k;
+    EXPECT_EQ(tickStarts[k] - tickStarts[k - 1], std::chrono::milliseconds(120)) << "tick " << k;
 }
 
 TEST(PlayRules, AWallHoldsTheChaserWhileThePlayerStandsStill) {

@@ -28,6 +28,7 @@ inline constexpr CapabilityCase CAPABILITY_CASES[] = {
     {"%p1%.3d %p1%5.2d",                      7, 0, "007    07"},
     {"%p1%d %p1%x",                           -3, 0, "-3 fffffffd"},
     {"%p1%#x %p2%#x",                         0, 26, "0 0x1a"},
+    {"%p1%#o %p1%#.3o %p2%#o",                8, 0, "010 010 0"},
     {"%p1%:+d",                               5, 0, "d"},  // + is no flag: the sum, then a letter
     {"%%%p1%d%%",                             4, 0, "%4%"},
     // %c, with the NUL that would end the string sent as 0200.

@@ -58,6 +58,15 @@ struct KeyCase {
   std::vector<KeyStep> steps;
 };
 
+// A sequence broken off: its first two bytes as the key first, then each
+// byte after them as a key of its own.
+inline Events broken(const InputEvent& first, char repeated, int count, char last) {
+  Events e{first};
+  for (int i = 0; i < count; ++i) e.push_back(K(static_cast<unsigned char>(repeated)));
+  e.push_back(K(static_cast<unsigned char>(last)));
+  return e;
+}
+
 // A table of cases, one a line; "\x1c" "b" ends an escape before a letter.
 // clang-format off
 inline const std::vector<KeyCase> KEY_CASES = {
@@ -103,6 +112,9 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"modified vt220 shift keys have no code", {{"\x1b[25;5~\x1b[28;3~\x1b[34;2~", {S, S, S}}}},
     {"ctrl+f1 ctrl+f10", {{"\x1b[1;5P\x1b[21;5~", {CTRL_F(1), CTRL_F(10)}}}},
     {"ctrl+f1 rxvt", {{"\x1b[11^", {CTRL_F(1)}}}},
+    {"shift+f1 rxvt", {{"\x1b[11$", {SHIFT_F(1)}}}},
+    {"shift+home delete f11 rxvt give nothing", {{"\x1b[7$\x1b[3$\x1b[23$", {S, S, S}}}},
+    {"ctrl+shift+f1 home rxvt give nothing", {{"\x1b[11@\x1b[7@", {S, S}}}},
     {"alt+f1 alt+f10", {{"\x1b[1;3P\x1b[21;3~", {ALT_F(1), ALT_F(10)}}}},
     {"meta counts as alt", {{"\x1b[1;9P", {ALT_F(1)}}}},
     {"alt+f1 by escape prefix", {{"\x1b\x1bOP", {ALT_F(1)}}}},
@@ -130,6 +142,7 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"alt+digits", {{"\x1b" "1\x1b" "9\x1b" "0", {ALT('1'), ALT('9'), ALT('0')}}}},
     {"alt+punctuation gives nothing", {{"\x1b-", {S}}}},
     {"alt+backspace gives nothing", {{"\x1b\x7f", {S}}}},
+    {"alt+ctrl+a gives nothing, the next key stays", {{"\x1b\x01" "b\x1b\x7f" "c", {S, K('b'), S, K('c')}}}},
     {"alt+e-acute is one key", {{"\x1b\xc3\xa9", {S}}}},
     {"alt+esc", {{"\x1b\x1b", {}}, {TIMEOUT, {S}}}},
 
@@ -161,6 +174,10 @@ inline const std::vector<KeyCase> KEY_CASES = {
                                              for (int i = 0; i < 70; ++i) e.push_back(K('1'));
                                              return e;
                                            }()}}},
+    // The longest sequence breaks at its 64th byte, before its final.
+    {"64 bytes of csi parameters break", {{"\x1b[" + std::string(62, '1') + "~", broken(S, '1', 62, '~')}}},
+    {"64 bytes of intermediates break", {{"\x1b[" + std::string(62, ' ') + "q", broken(S, ' ', 62, 'q')}}},
+    {"64 bytes of ss3 parameters break", {{"\x1bO" + std::string(62, '1') + "P", broken(ALT('o'), '1', 62, 'P')}}},
 
     // UTF-8.
     {"e-acute", {{"\xc3\xa9", {K(130)}}}},

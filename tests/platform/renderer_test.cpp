@@ -468,6 +468,44 @@ TEST(Renderer, CursorMarkFollowsTheFrame) {
   EXPECT_EQ(renderer.render(frame, 25, 80), "");
 }
 
+// The cursor taken from one place to another on an xterm, nothing else
+// changed: the shortest way of those the terminal has, the first of equals.
+TEST(Renderer, EachMoveIsTheShortestTheTerminalHas) {
+  struct Case {
+    const char* what;
+    int fromRow, fromColumn, toRow, toColumn;
+    bool lineFeedMovesDown;
+    const char* sent;
+  } cases[] = {
+      {"far left on the row: to the column", 14, 70, 14, 5, true, "\x1b[5G"},
+      {"a few right: by their count", 14, 5, 14, 8, true, "\x1b[3C"},
+      {"two left: two backspaces", 14, 5, 14, 3, true, "\b\b"},
+      {"one up", 14, 5, 13, 5, true, "\x1b[A"},
+      {"two down by line feeds", 14, 5, 16, 5, true, "\n\n"},
+      {"two down where a line feed returns too", 14, 5, 16, 5, false, "\x1b[2B"},
+      {"far up: to the row", 14, 5, 3, 5, true, "\x1b[3d"},
+      {"the top left: home", 14, 5, 1, 1, true, "\x1b[H"},
+      {"down and far right: the address", 14, 5, 20, 60, true, "\x1b[20;60H"},
+      {"up and left: the parts", 14, 5, 13, 3, true, "\x1b[A\b\b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Renderer renderer(xtermTerminalStrings(), utf8Charset(), c.lineFeedMovesDown);
+    VtermScreen vt(25, 80);
+    Frame frame = playScreen();
+    frame.mark = CursorMark::thin;
+    frame.cursorRow = c.fromRow;
+    frame.cursorColumn = c.fromColumn;
+    vt.run(renderer.render(frame, 25, 80));
+    frame.cursorRow = c.toRow;
+    frame.cursorColumn = c.toColumn;
+    const std::string sent = renderer.render(frame, 25, 80);
+    EXPECT_EQ(sent, c.sent);
+    vt.run(c.lineFeedMovesDown ? sent : withCarriageReturns(sent));
+    expectShows(vt, frame);
+  }
+}
+
 TEST(Renderer, InvalidateRedrawsEverythingOnce) {
   Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
   VtermScreen vt(30, 100);

@@ -8,10 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -28,8 +31,10 @@
 #include "console/line_entry.hpp"
 #include "core/text.hpp"
 #include "platform/pc_keys.hpp"
+#include "tests/kit/child_run.hpp"
 #include "tests/kit/made_locale.hpp"
 #include "tests/kit/pseudo_terminal.hpp"
+#include "tests/kit/scoped_environment.hpp"
 #include "tests/kit/terminfo.hpp"
 #include "tests/kit/vterm_screen.hpp"
 
@@ -286,6 +291,20 @@ TEST_F(PseudoTerminal, EscapeDelayFromTheEnvironment) {
   EXPECT_EQ(next(), InputEvent::extendedKey(pc::F1 + 1));
 }
 
+// Without ESCDELAY an escape waits as long as the manual says.
+TEST(TerminalPlatform, EscapeDelayIsTheManualsDefault) {
+  std::ifstream manual(DORVANEX_SOURCE_DIR "/man/dorvanex.6.in");
+  ASSERT_TRUE(manual) << "no manual page in the source tree";
+  const std::string text((std::istreambuf_iterator<char>(manual)), std::istreambuf_iterator<char>());
+  const std::size_t entry = text.find(".B ESCDELAY\n");
+  ASSERT_NE(entry, std::string::npos);
+  const std::size_t end = text.find(" when not set)", entry);
+  const std::size_t start = text.rfind('(', end);
+  ASSERT_NE(end, std::string::npos);
+  ASSERT_GT(start, entry);
+  EXPECT_EQ(text.substr(start + 1, end - start - 1), std::to_string(ESCAPE_DELAY_MS));
+}
+
 TEST_F(PseudoTerminal, WaitEndsAtItsDeadline) {
   open();
   const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(30ms);
@@ -349,6 +368,14 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   EXPECT_TRUE(vt.cursorVisible());
   EXPECT_EQ(vt.cursorRow(), 12);
   EXPECT_EQ(vt.cursorColumn(), 9);
+  // The output settings leave a line feed alone: one row down is one byte.
+  frame.cursorRow = 13;
+  platform_->present(frame);
+  const std::string down = output();
+  EXPECT_EQ(down, "\n");
+  vt.run(down);
+  EXPECT_EQ(vt.cursorRow(), 13);
+  EXPECT_EQ(vt.cursorColumn(), 9);
   frame.mark = CursorMark::hidden;
   platform_->present(frame);
   vt.run(output());
@@ -364,6 +391,31 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   EXPECT_TRUE(vt.cursorVisible());
   EXPECT_EQ(vt.cursorRow(), 16);
   EXPECT_EQ(vt.cursorColumn(), 1);
+}
+
+// An exit with the terminal taken (a call the program did not expect to
+// end it) still gives it back, after a CAN that ends any sequence the exit
+// cut off.
+TEST_F(PseudoTerminal, AnExitWhileTakenGivesTheTerminalBack) {
+  const std::string path = pty_->path();
+  std::fflush(nullptr);  // else the child's exit writes what is buffered once more
+  const test::ChildRun run = test::runInChild([&]() -> std::string {
+    std::string whyNot;
+    const std::unique_ptr<TerminalPlatform> platform = openTerminalAt(path.c_str(), smallText, whyNot);
+    if (!platform) return whyNot;
+    Frame frame;
+    frame.cells[0][0].glyph = 'X';
+    platform->present(frame);
+    std::exit(3);
+  });
+  ASSERT_TRUE(run.exitedWith(3)) << run.describe() << ": " << run.output;
+  const std::string sent = output();
+  const std::size_t can = sent.rfind('\x18');
+  ASSERT_NE(can, std::string::npos) << "no CAN before the give-back";
+  EXPECT_GT(can, sent.find('X')) << "the CAN comes after the frame";
+  EXPECT_EQ(sent.substr(can + 1, 1), "\x1b") << "the give-back follows the CAN at once";
+  EXPECT_NE(sent.find("\x1b[?1l\x1b>", can), std::string::npos) << "keypad mode off after it";
+  EXPECT_TRUE(sameModes(now(), found_));
 }
 
 // The first frame is drawn, also when it is blank: the terminal then shows
@@ -389,6 +441,56 @@ TEST_F(PseudoTerminal, EndWhileTooSmallDrawsNoFrame) {
   platform_->present(frame);
   EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::endSignal, SIGTERM));
   EXPECT_EQ(output().find('G'), std::string::npos) << "the frame was drawn";
+}
+
+// A line that knows only one side of its size (some serial ones): both
+// are the description's, which curses takes from LINES and COLUMNS.
+TEST_F(PseudoTerminal, SizeFromTheDescriptionWhenTheLineKnowsOnlyPart) {
+  struct Case {
+    int rows, columns;
+    const char* variable;
+    const char* value;
+    const char* shown;
+  } cases[] = {
+      {30, 0, "COLUMNS", "70", "wanted 80 x 25, found 70 x 30"},
+      {0, 90, "LINES", "20", "wanted 80 x 25, found 90 x 20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    platform_.reset();
+    const test::ScopedEnvironment size(c.variable, c.value);
+    resize(c.rows, c.columns);
+    open();
+    // The notice holds the present until the line is made large enough.
+    std::string shown;
+    std::thread outside([&] {
+      shown = pty_->readUntil(c.shown, 5s);
+      resize(25, 80);
+      kill(getpid(), SIGWINCH);
+    });
+    platform_->present(Frame{});
+    outside.join();
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << "the notice of the description's size";
+  }
+}
+
+// An end that comes while a wait holds for a larger terminal ends the hold,
+// and nothing more is drawn: the notice is not sent again.
+TEST_F(PseudoTerminal, AnEndWhileHoldingDrawsNothingMore) {
+  resize(20, 70);
+  open();
+  output();
+  const std::string shown = "wanted 80 x 25, found 70 x 20";
+  std::atomic<bool> noticed{false};
+  std::thread outside([&] {
+    noticed = pty_->readUntil(shown, 5s).find(shown) != std::string::npos;
+    kill(getpid(), SIGTERM);
+  });
+  platform_->waitForInput(std::nullopt);  // holds until the end comes
+  outside.join();
+  EXPECT_TRUE(noticed);
+  EXPECT_EQ(next(), InputEvent::of(InputEvent::Kind::endSignal, SIGTERM));
+  EXPECT_EQ(output().find(shown), std::string::npos) << "the notice was sent again";
 }
 
 TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
@@ -428,6 +530,32 @@ TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
     EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again";
     EXPECT_EQ(next(), InputEvent::charKey('h')) << "input read while holding is kept";
   }
+}
+
+// A wait for input holds as a present does while the terminal is too small,
+// and once it is large enough the screen is drawn again once, not twice.
+TEST_F(PseudoTerminal, AWaitHeldWhileTooSmallDrawsTheScreenOnce) {
+  open();
+  Frame frame;
+  frame.cells[0][0].glyph = 'G';
+  platform_->present(frame);
+  resize(20, 70);
+  raise(SIGWINCH);
+  output();
+  std::atomic<bool> noticed{false};
+  std::thread outside([&] {
+    const std::string shown = "wanted 80 x 25, found 70 x 20";
+    noticed = pty_->readUntil(shown, 5s).find(shown) != std::string::npos;
+    resize(25, 80);
+    kill(getpid(), SIGWINCH);
+  });
+  platform_->waitForInput(std::nullopt);  // returns once the terminal is large enough
+  outside.join();
+  EXPECT_TRUE(noticed);
+  test::VtermScreen vt(25, 80);
+  vt.run(output());
+  EXPECT_EQ(vt.at(1, 1), U'G');
+  EXPECT_EQ(vt.clears(), 1) << "the whole screen drawn again, once";
 }
 
 // The locale's character set, read as the terminal is opened, decides the

@@ -141,6 +141,37 @@ TEST(Terminfo, XtermStringsAreThoseOfTheXterm256colorEntry) {
   EXPECT_EQ(xterm.newlineGlitch, entry.newlineGlitch);
 }
 
+// An unloaded description is gone: nothing is read from it afterwards.
+TEST(Terminfo, AnUnloadedDescriptionLeavesNothingBehind) {
+  {
+    const Description description("xterm-256color");
+    if (!description.loaded())
+      GTEST_SKIP() << "no terminfo entry for xterm-256color: " << description.whyNot();
+    ASSERT_FALSE(readTerminalStrings().cursorAddress.empty());
+  }
+  EXPECT_EQ(readTerminalStrings().cursorAddress, "");
+  EXPECT_EQ(terminalNumber("cols"), 0);
+}
+
+// A flag the entry lacks is off: vt52 neither wraps at its margin nor
+// holds the cursor there, ansi wraps at once.
+TEST(Terminfo, FlagsAsTheEntryHasThem) {
+  struct Case {
+    const char* term;
+    bool autoMargins, newlineGlitch;
+  } cases[] = {{"xterm-256color", true, true}, {"vt52", false, false}, {"ansi", true, false}};
+  for (const Case& c : cases) {
+    const Description description(c.term);
+    if (!description.loaded()) {
+      std::cout << "no terminfo entry for " << c.term << ": not checked\n";
+      continue;
+    }
+    const TerminalStrings strings = readTerminalStrings();
+    EXPECT_EQ(strings.autoMargins, c.autoMargins) << c.term;
+    EXPECT_EQ(strings.newlineGlitch, c.newlineGlitch) << c.term;
+  }
+}
+
 TEST(Terminfo, TparmMakesTheExpansionCasesTexts) {
   for (const test::CapabilityCase& c : test::CAPABILITY_CASES) {
     EXPECT_EQ(tparmExpansion(c.capability, c.p1, c.p2), c.expected)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <sstream>
 
 #include "storage/faulty_file_system.hpp"
@@ -424,10 +425,13 @@ TEST(Launcher, FindsTheShippedMapsInBothLayouts) {
 }
 
 TEST(Launcher, ShortNamesArePlainFolderNames) {
-  for (const char* good : {"mapone", "a", "9lives", "four-lanterns", "salt_cistern", "Fold"}) {
+  // The ends of each range of letters and digits, and the byte beyond each.
+  for (const char* good : {"mapone", "a", "9lives", "four-lanterns", "salt_cistern", "Fold", "z", "A", "Z",
+                           "0", "9", "x-az_AZ09"}) {
     EXPECT_TRUE(isShortName(good)) << good;
   }
-  for (const char* bad : {"", ".", "..", ".hidden", "-x", "_x", "a/b", "a b", "a.b", "caf\xc3\xa9"}) {
+  for (const char* bad : {"",  ".", "..", ".hidden", "-x", "_x", "a/b", "a b", "a.b", "caf\xc3\xa9", "`",
+                          "{", "@", "[",  "/",       ":",  "x`", "x{",  "x@",  "x[",  "x/",          "x:"}) {
     EXPECT_FALSE(isShortName(bad)) << bad;
   }
 }
@@ -536,6 +540,15 @@ TEST(Launcher, TheArgumentFormsThatPlay) {
   EXPECT_EQ(root.names("upper"), std::vector<std::string>{"MAPONE.MAP"});
 }
 
+// 64-bit FNV-1a of a text, as 16 hex digits.
+std::string fnv1a(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (const char c : text) hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211u;
+  std::ostringstream hex;
+  hex << std::hex << std::setw(16) << std::setfill('0') << hash;
+  return hex.str();
+}
+
 // The game plays a map of the player's own through the link, so its high
 // score lands in the very file, and a second start plays the same file.
 TEST(Launcher, APlayersOwnMapKeepsItsHighScoreInTheFile) {
@@ -543,6 +556,11 @@ TEST(Launcher, APlayersOwnMapKeepsItsHighScoreInTheFile) {
   installed.root().writeFile("start/mine.map", mapBytes("MINE"));
   const LaunchRun first = launch({"mine.map"}, installed.around());
   ASSERT_TRUE(first.outcome.start) << first.err;
+  // Named for the file's path as every version names it, so the folder an
+  // earlier one made is the one used again.
+  ASSERT_EQ(fnv1a("a"), "af63dc4c8601ec8c") << "the published value";
+  EXPECT_EQ(first.outcome.start->folder, installed.home() + "/.local/share/dorvanex/own/mine-" +
+                                             fnv1a(installed.root().path() + "/start/mine.map"));
   installed.root().writeFile("start/mine.map", mapBytes("MINE", 990, "ACE"));
   const LaunchRun second = launch({"mine.map"}, installed.around());
   ASSERT_TRUE(second.outcome.start) << second.err;

@@ -76,6 +76,7 @@ TEST(MapSource, NamesInUtf8BecomeCodePage437) {
     std::string initials;
   } cases[] = {
       {"name: CAF\xC3\x89 MAZE\ninitials: \xC3\xA9\xC3\xB1\n", "CAF\x90 MAZE", "\x82\xA4"},
+      {"name: ~ !~\ninitials: ~\n", "~ !~", "~"},  // the ends of plain ASCII
       {"name: \xC2\xA3 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x96\x91\n", "\x9C \xC9\xCD\xBB \xB0", ""},
       // A character and an escape side by side, and a comment in UTF-8.
       {"; caf\xC3\xA9 \xE2\x82\xAC\nname: \xC3\xA9\\x82\xC3\xA9\n", "\x82\x82\x82", ""},
@@ -122,7 +123,7 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: X\n", {"#"}), 3, "maze row 1 has 1 character; every row has exactly 30"},
       {sourceWith("name: X\n", shortRow), 6, "maze row 4 has 29 characters"},
       {sourceWith("name: X\n", longRow), 7, "maze row 5 has 31 characters"},
-      {sourceWith("name: X\n", tabRow), 8, "a tab in a maze row"},
+      {sourceWith("name: X\n", tabRow), 8, "column 15: a tab in a maze row"},
       {sourceWith("name: X\n", twoPlayers), 6, "a second start cell for the player (the first is on line 4)"},
       {sourceWith("name: X\nplayer: 3 3\n"), 5,
        "a second start cell for the player (the first is on line 2)"},
@@ -143,6 +144,7 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: X\ncolour: red\n"), 2, "unknown key \"colour\""},
       {sourceWith("name: X\nname: Y\n"), 2, "\"name\" again (first on line 1)"},
       {sourceWith("name: X\nhigh-score: 1\xC3\xA9\n"), 2, "column 14: byte 0xC3 is not plain ASCII"},
+      {sourceWith("name: X\nhigh-score: 1\x7F\n"), 2, "column 14: byte 0x7F is not plain ASCII"},
       {sourceWith("name: X\n", {GOOD_ROWS[0], "#C\xC3\xA9"}), 4, "column 3: byte 0xC3 is not plain ASCII"},
       // The name and the initials in UTF-8: what code page 437 lacks, and
       // what is no UTF-8, named by its character's column.
@@ -159,6 +161,15 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: \xED\xA0\x80\n"), 1, "column 7: byte 0xED does not start a UTF-8 character"},
       {sourceWith("name: \xF4\x90\x80\x80\n"), 1, "column 7: byte 0xF4 does not start a UTF-8 character"},
       {sourceWith("name: A\xE2\x95\n"), 1, "column 8: byte 0xE2 does not start a UTF-8 character"},
+      {sourceWith("name: \xF5\x80\x80\x80\n"), 1, "column 7: byte 0xF5 does not start a UTF-8 character"},
+      {sourceWith("name: \xE2\x94\xC0\n"), 1, "column 7: byte 0xE2 does not start a UTF-8 character"},
+      // The ends of the ranges of each length and of their second bytes.
+      {sourceWith("name: \xDF\xBF\n"), 1, "column 7: the character U+07FF is not in"},
+      {sourceWith("name: \xE0\xA0\x80\n"), 1, "column 7: the character U+0800 is not in"},
+      {sourceWith("name: \xED\x9F\xBF\n"), 1, "column 7: the character U+D7FF is not in"},
+      {sourceWith("name: \xEF\xBF\xBD\n"), 1, "column 7: the character U+FFFD is not in"},
+      {sourceWith("name: \xF0\x90\x80\x80\n"), 1, "column 7: the character U+10000 is not in"},
+      {sourceWith("name: \xF4\x8F\xBF\xBF\n"), 1, "column 7: the character U+10FFFF is not in"},
       {sourceWith("name: " +
                   [] {
                     std::string n;
