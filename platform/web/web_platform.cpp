@@ -4,7 +4,8 @@
 
 namespace dorvanex {
 
-WebPlatform::WebPlatform(WebHost& host) : host_(host), renderer_(xtermJsStrings(), utf8Charset(), true, PAGE_TERMINAL_COLOUR) {}
+WebPlatform::WebPlatform(WebHost& host)
+    : host_(host), renderer_(xtermJsStrings(), utf8Charset(), true, PAGE_TERMINAL_COLOUR) {}
 
 void WebPlatform::takeInput() {
   while (std::optional<std::string> piece = host_.takeInput()) decodePiece(input_, *piece);

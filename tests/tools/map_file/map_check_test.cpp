@@ -27,6 +27,10 @@ TEST(MapCheck, ProblemsNameTheirCells) {
   lost[4][13] = lost[4][16] = '#';
   lost[7][14] = lost[7][15] = '#';
   lost[5][14] = lost[5][15] = '.';
+  // A dot in the border, walled off from the maze: both a gap and lost.
+  std::vector<std::string> edge = GOOD_ROWS;
+  edge[4][0] = '.';
+  edge[4][1] = '#';
   same[8][28] = '.';
   same[1][1] = 'c';
   struct Case {
@@ -62,6 +66,11 @@ TEST(MapCheck, ProblemsNameTheirCells) {
        0,
        {}},
       {"unreachable dots", sourceWith("name: X\n", lost), "2 dots cannot be reached", 6, {{6, 15}, {6, 16}}},
+      {"an unreachable dot in the first column",
+       sourceWith("name: X\n", edge),
+       "1 dot cannot be reached",
+       5,
+       {{5, 1}}},
       {"both on one cell",
        sourceWith("name: X\nchaser: 2 2\n", same),
        "the player and the chaser start on",
