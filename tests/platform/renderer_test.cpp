@@ -147,6 +147,23 @@ TEST(Renderer, TypicalTickSendsFewBytes) {
   EXPECT_EQ(renderer.render(frame, 25, 80), "") << "an unchanged frame sends nothing";
 }
 
+// One unchanged cell between two changed ones is sent again rather than
+// moved over, as long as the cells between are in the current colour; a
+// cell of another colour further along the row plays no part.
+TEST(Renderer, UnchangedCellsBetweenAreRewrittenToMoveOn) {
+  Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
+  VtermScreen vt(25, 80);
+  Frame frame = playScreen();
+  frame.at(5, 40).colour = 0x1E;
+  vt.run(renderer.render(frame, 25, 80));
+  put(frame, 5, 3, "x");
+  put(frame, 5, 5, "y");
+  const std::string tick = renderer.render(frame, 25, 80);
+  vt.run(tick);
+  expectShows(vt, frame);
+  EXPECT_NE(tick.find("x.y"), std::string::npos) << tick;
+}
+
 // Many ticks of C and G each taking a step somewhere in the maze.
 TEST(Renderer, TicksOfPlaySendFewBytesOnAverage) {
   Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
