@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -393,29 +394,42 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   EXPECT_EQ(vt.cursorColumn(), 1);
 }
 
-// An exit with the terminal taken (a call the program did not expect to
-// end it) still gives it back, after a CAN that ends any sequence the exit
-// cut off.
+// An exit or a terminate with the terminal taken (a call the program did
+// not expect to end it) still gives it back, after a CAN that ends any
+// sequence the end cut off.
 TEST_F(PseudoTerminal, AnExitWhileTakenGivesTheTerminalBack) {
+  const struct End {
+    const char* what;
+    bool terminates;
+  } ends[] = {{"a terminate", true}, {"an exit", false}};
   const std::string path = pty_->path();
-  std::fflush(nullptr);  // else the child's exit writes what is buffered once more
-  const test::ChildRun run = test::runInChild([&]() -> std::string {
-    std::string whyNot;
-    const std::unique_ptr<TerminalPlatform> platform = openTerminalAt(path.c_str(), smallText, whyNot);
-    if (!platform) return whyNot;
-    Frame frame;
-    frame.cells[0][0].glyph = 'X';
-    platform->present(frame);
-    std::exit(3);
-  });
-  ASSERT_TRUE(run.exitedWith(3)) << run.describe() << ": " << run.output;
-  const std::string sent = output();
-  const std::size_t can = sent.rfind('\x18');
-  ASSERT_NE(can, std::string::npos) << "no CAN before the give-back";
-  EXPECT_GT(can, sent.find('X')) << "the CAN comes after the frame";
-  EXPECT_EQ(sent.substr(can + 1, 1), "\x1b") << "the give-back follows the CAN at once";
-  EXPECT_NE(sent.find("\x1b[?1l\x1b>", can), std::string::npos) << "keypad mode off after it";
-  EXPECT_TRUE(sameModes(now(), found_));
+  for (const End& end : ends) {
+    SCOPED_TRACE(end.what);
+    std::fflush(nullptr);  // else the child's exit writes what is buffered once more
+    const test::ChildRun run = test::runInChild([&]() -> std::string {
+      std::string whyNot;
+      const std::unique_ptr<TerminalPlatform> platform = openTerminalAt(path.c_str(), smallText, whyNot);
+      if (!platform) return whyNot;
+      Frame frame;
+      frame.cells[0][0].glyph = 'X';
+      platform->present(frame);
+      if (end.terminates) std::terminate();
+      std::exit(3);
+    });
+    if (end.terminates) {
+      ASSERT_TRUE(run.end == test::ChildRun::End::signalled && run.status == SIGABRT)
+          << run.describe() << ": " << run.output;
+    } else {
+      ASSERT_TRUE(run.exitedWith(3)) << run.describe() << ": " << run.output;
+    }
+    const std::string sent = output();
+    const std::size_t can = sent.rfind('\x18');
+    ASSERT_NE(can, std::string::npos) << "no CAN before the give-back";
+    EXPECT_GT(can, sent.find('X')) << "the CAN comes after the frame";
+    EXPECT_EQ(sent.substr(can + 1, 1), "\x1b") << "the give-back follows the CAN at once";
+    EXPECT_NE(sent.find("\x1b[?1l\x1b>", can), std::string::npos) << "keypad mode off after it";
+    EXPECT_TRUE(sameModes(now(), found_));
+  }
 }
 
 // The first frame is drawn, also when it is blank: the terminal then shows
