@@ -111,6 +111,33 @@ TEST(Terminfo, KeyStringsOfTwoBytesAndMore) {
   }
 }
 
+// Keys the entry names read as the keys they are: the keypad's Enter is
+// Enter, its corner keys the keys they stand for.
+TEST(Terminfo, KeyStringsReadAsTheirKeys) {
+  test::ScopedEnvironment term("TERM", std::nullopt);
+  const Description description("xterm-256color");
+  if (!description.loaded()) GTEST_SKIP() << "no terminfo entry for xterm-256color: " << description.whyNot();
+  const std::vector<KeyString> keys = readKeyStrings();
+  const struct Case {
+    const char* bytes;
+    InputEvent event;
+  } cases[] = {
+      {"\x1bOM", InputEvent::charKey(13)},  // kent
+      {"\x1bOP", InputEvent::extendedKey(pc::F1)},
+      {"\x1b[Z", InputEvent::extendedKey(pc::SHIFT_TAB)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes + 1);
+    bool found = false;
+    for (const KeyString& key : keys) {
+      if (key.bytes != c.bytes) continue;
+      found = true;
+      EXPECT_EQ(key.event, c.event);
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
 TEST(Terminfo, XtermStringsAreThoseOfTheXterm256colorEntry) {
   const Description description("xterm-256color");
   if (!description.loaded()) GTEST_SKIP() << "no terminfo entry for xterm-256color: " << description.whyNot();
