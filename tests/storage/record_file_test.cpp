@@ -521,6 +521,7 @@ TEST(RecordFileShortWrites, AreDiskFullAndLeaveTheFileAsItWas) {
       {"a file holding the whole record", 500, 1, 100},
       {"a record past the end of the file", 100, 2, 10},
       {"a record over the end of the file", 500, 2, 100},
+      {"a file ending one byte into the record", L + 1, 2, 10},
       {"nothing taken at all", 100, 1, 0},
   };
   for (const Case& c : cases) {
