@@ -21,6 +21,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -73,6 +74,16 @@ class PseudoTerminal : public ::testing::Test {
     ASSERT_NE(platform_, nullptr) << whyNot;
   }
   void resize(int rows, int columns) { pty_->resize(rows, columns); }
+  // From outside, as a player would while the program holds: once the
+  // notice shown is on the terminal (noticed), the terminal is made 80 x 25
+  // again. Joined after the call that holds.
+  std::thread growOnceShown(std::string shown, std::atomic<bool>& noticed) {
+    return std::thread([this, shown = std::move(shown), &noticed] {
+      noticed = pty_->readUntil(shown, 5s).find(shown) != std::string::npos;
+      resize(25, 80);
+      kill(getpid(), SIGWINCH);
+    });
+  }
   void type(std::string_view bytes) { pty_->type(bytes); }
   // What the program sent to the terminal so far.
   std::string output() { return pty_->output(); }
@@ -476,15 +487,11 @@ TEST_F(PseudoTerminal, SizeFromTheDescriptionWhenTheLineKnowsOnlyPart) {
     resize(c.rows, c.columns);
     open();
     // The notice holds the present until the line is made large enough.
-    std::string shown;
-    std::thread outside([&] {
-      shown = pty_->readUntil(c.shown, 5s);
-      resize(25, 80);
-      kill(getpid(), SIGWINCH);
-    });
+    std::atomic<bool> noticed{false};
+    std::thread outside = growOnceShown(c.shown, noticed);
     platform_->present(Frame{});
     outside.join();
-    EXPECT_NE(shown.find(c.shown), std::string::npos) << "the notice of the description's size";
+    EXPECT_TRUE(noticed) << "the notice of the description's size";
   }
 }
 
@@ -529,12 +536,7 @@ TEST_F(PseudoTerminal, SmallTerminalHoldsUntilLargeEnough) {
     type("h");
     // The resize comes from outside while the program holds in present.
     std::atomic<bool> noticed{false};
-    std::thread outside([&] {
-      const std::string shown = "wanted 80 x 25, found 70 x 20";
-      noticed = pty_->readUntil(shown, 5s).find(shown) != std::string::npos;
-      resize(25, 80);
-      kill(getpid(), SIGWINCH);
-    });
+    std::thread outside = growOnceShown("wanted 80 x 25, found 70 x 20", noticed);
     platform_->present(frame);  // returns once the terminal is large enough
     outside.join();
     EXPECT_TRUE(noticed);
@@ -557,12 +559,7 @@ TEST_F(PseudoTerminal, AWaitHeldWhileTooSmallDrawsTheScreenOnce) {
   raise(SIGWINCH);
   output();
   std::atomic<bool> noticed{false};
-  std::thread outside([&] {
-    const std::string shown = "wanted 80 x 25, found 70 x 20";
-    noticed = pty_->readUntil(shown, 5s).find(shown) != std::string::npos;
-    resize(25, 80);
-    kill(getpid(), SIGWINCH);
-  });
+  std::thread outside = growOnceShown("wanted 80 x 25, found 70 x 20", noticed);
   platform_->waitForInput(std::nullopt);  // returns once the terminal is large enough
   outside.join();
   EXPECT_TRUE(noticed);

@@ -15,8 +15,6 @@ namespace {
 constexpr std::uint8_t WALL = '#';
 constexpr std::uint8_t DOT = '.';
 
-bool insideMaze(int row, int col) { return row >= 1 && row <= MAZE_ROWS && col >= 1 && col <= MAZE_COLUMNS; }
-
 // The maze's cells, by row and column from 1.
 class Maze {
  public:

@@ -35,8 +35,6 @@ std::string fieldText(std::span<const std::uint8_t> bytes) {
 
 bool isStartMark(std::uint8_t byte) { return byte == 'C' || byte == 'c' || byte == 'G' || byte == 'g'; }
 
-bool insideMaze(int row, int col) { return row >= 1 && row <= MAZE_ROWS && col >= 1 && col <= MAZE_COLUMNS; }
-
 }  // namespace
 
 std::string mapSourceOf(const MapRecord& record) {

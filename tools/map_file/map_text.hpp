@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "map_format/map_record.hpp"
+
 namespace dorvanex::mapfile {
 
 // Printable ASCII: what the tool prints as it is.
@@ -20,6 +22,11 @@ std::string counted(long long count, std::string_view singular, std::string_view
 
 // "row 2, column 5".
 std::string cellName(int row, int col);
+
+// Whether a cell, by row and column from 1, is one of the maze's.
+inline bool insideMaze(int row, int col) {
+  return row >= 1 && row <= MAZE_ROWS && col >= 1 && col <= MAZE_COLUMNS;
+}
 
 // A text's lines, without their line ends ("\n" or "\r\n"); no line after a
 // last "\n".
