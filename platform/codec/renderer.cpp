@@ -134,6 +134,9 @@ std::string Renderer::move(int row, int column) const {
 
 std::string Renderer::colour(std::uint8_t colour) const {
   if (s_.colours < 8 || s_.foreground.empty() || s_.background.empty()) return {};
+  // The terminal's own colours where they look as this one: a browser's
+  // terminal draws cells in its own colours at less cost than painted ones.
+  if (clearedColour_ == colour && !s_.originalPair.empty()) return s_.originalPair;
   const int fg = colour & 0x0F;
   const int bg = (colour >> 4) & 0x07;
   int ansiFg = ANSI_OF_CGA[fg & 7];

@@ -28,7 +28,8 @@ class Renderer {
   // clearedColour: where the terminal's own colours are known to look as
   // one of the frame's colours (a page that sets the terminal's theme), a
   // cleared cell shows a blank in it, and after a clear only the other
-  // cells are drawn; unknown on a real terminal, where every cell is.
+  // cells are drawn, and cells in that colour are sent in the terminal's
+  // own; unknown on a real terminal, where every cell is.
   Renderer(TerminalStrings strings, const LocaleCharset& charset, bool lineFeedMovesDown = false,
            std::optional<std::uint8_t> clearedColour = std::nullopt);
 

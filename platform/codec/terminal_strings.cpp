@@ -20,6 +20,7 @@ TerminalStrings xtermTerminalStrings() {
   s.exitAttributes = "\x1b(B\x1b[m";
   s.foreground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
   s.background = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  s.originalPair = "\x1b[39;49m";
   s.colours = 256;
   s.hideCursor = "\x1b[?25l";
   s.normalCursor = "\x1b[?12l\x1b[?25h";

@@ -32,6 +32,7 @@ struct TerminalStrings {
   std::string exitAttributes;  // sgr0
   std::string foreground;      // setaf
   std::string background;      // setab
+  std::string originalPair;    // op: the terminal's own colours
   int colours = 0;             // colors
   std::string hideCursor;      // civis
   std::string normalCursor;    // cnorm

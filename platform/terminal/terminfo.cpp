@@ -76,6 +76,7 @@ TerminalStrings readTerminalStrings() {
   s.exitAttributes = withoutPadding(stringCapability("sgr0"));
   s.foreground = stringCapability("setaf");
   s.background = stringCapability("setab");
+  s.originalPair = withoutPadding(stringCapability("op"));
   s.colours = numberCapability("colors");
   s.hideCursor = withoutPadding(stringCapability("civis"));
   s.normalCursor = withoutPadding(stringCapability("cnorm"));

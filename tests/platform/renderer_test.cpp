@@ -569,8 +569,16 @@ TEST(Renderer, ThemedTerminalIsSentOnlyCellsThatAreNotItsBlank) {
       const std::string everyCell = plain.render(frame, 25, 80);
       vt.run(first);
       expectShows(vt, frame);
+      // Cells in the terminal's own colours are sent in them, not painted.
+      const std::string painted = "\x1b[37m\x1b[40m";
+      EXPECT_NE(everyCell.find(painted), std::string::npos);
+      EXPECT_EQ(first.find(painted), std::string::npos);
       if (!c.clears) {
-        EXPECT_EQ(first, everyCell);
+        // Every cell, as a terminal of unknown colours is sent them.
+        std::string asPainted = first;
+        for (std::size_t at = 0; (at = asPainted.find(c.strings.originalPair, at)) != std::string::npos;)
+          asPainted.replace(at, c.strings.originalPair.size(), painted);
+        EXPECT_EQ(asPainted, everyCell);
       } else if (firstFrame) {
         // The maze and the score, not the blanks around them.
         EXPECT_LT(first.size(), everyCell.size() / 3);

@@ -155,6 +155,7 @@ TEST(Terminfo, XtermStringsAreThoseOfTheXterm256colorEntry) {
       {"cud", &TerminalStrings::parmDown},        {"clear", &TerminalStrings::clearScreen},
       {"ed", &TerminalStrings::clearToEnd},       {"sgr0", &TerminalStrings::exitAttributes},
       {"setaf", &TerminalStrings::foreground},    {"setab", &TerminalStrings::background},
+      {"op", &TerminalStrings::originalPair},
       {"civis", &TerminalStrings::hideCursor},    {"cnorm", &TerminalStrings::normalCursor},
       {"cvvis", &TerminalStrings::strongCursor},  {"bel", &TerminalStrings::bell},
       {"smkx", &TerminalStrings::keypadOn},       {"rmkx", &TerminalStrings::keypadOff},
