@@ -11,6 +11,7 @@ import { checkMap } from './checked_maps.js';
 import { linkTo, mapInLink } from './links.js';
 import { forgetFolder, isOwn, mapName, ownFolder, storedFolders, storedMap } from './storage.js';
 import { isTouchScreen, wireTouch } from './touch.js';
+import { drawChangedRowsOnly } from './unchanged_rows.js';
 
 const LAST_MAP = 'dorvanex-last-map';
 // The maps' names as the picker shows them, by folder.
@@ -37,6 +38,8 @@ const term = new Terminal({
 });
 window.term = term;
 const layout = new Layout(term, $('terminal'), $('screen'));
+// Rows left as they were drawn, once the terminal is open.
+let rowsLeft = null;
 
 let shipped = [];
 let game = null;
@@ -448,8 +451,8 @@ wireTouchControls();
 // For tests, ours and anyone's: whether the program waits for a key with
 // nothing left to read and everything drawn (or has ended), how the games
 // ended, the bells rung, the pieces of input sent, the links opened, the
-// columns the layout shows, and when the first screen it waited on was
-// shown.
+// columns the layout shows, the rows xterm.js was spared drawing again, and
+// when the first screen it waited on was shown.
 window.dorvanex = {
   idle: () => game !== null && pendingWrites === 0 && game.idle(),
   ended: () => game !== null && game.hasEnded,
@@ -460,6 +463,7 @@ window.dorvanex = {
   piecesSent: () => piecesSent,
   linksOpened: () => linksOpened,
   columns: () => layout.columns,
+  rowsLeftAsDrawn: () => rowsLeft?.() ?? null,
   timing,
 };
 
@@ -475,6 +479,7 @@ keepForOffline();
   shipped = await (await fetch('maps/index.json')).json();
   await document.fonts.load(`${FONT_SIZE}px "DORVANEX DejaVu Sans Mono"`);
   term.open($('terminal'));
+  rowsLeft = drawChangedRowsOnly(term);
   layout.fit();
   const last = localStorage.getItem(LAST_MAP);
   window.addEventListener('hashchange', () => openLink());

@@ -155,13 +155,13 @@ TEST(Terminfo, XtermStringsAreThoseOfTheXterm256colorEntry) {
       {"cud", &TerminalStrings::parmDown},        {"clear", &TerminalStrings::clearScreen},
       {"ed", &TerminalStrings::clearToEnd},       {"sgr0", &TerminalStrings::exitAttributes},
       {"setaf", &TerminalStrings::foreground},    {"setab", &TerminalStrings::background},
-      {"op", &TerminalStrings::originalPair},
       {"civis", &TerminalStrings::hideCursor},    {"cnorm", &TerminalStrings::normalCursor},
       {"cvvis", &TerminalStrings::strongCursor},  {"bel", &TerminalStrings::bell},
       {"smkx", &TerminalStrings::keypadOn},       {"rmkx", &TerminalStrings::keypadOff},
       {"rmam", &TerminalStrings::marginsOff},     {"smam", &TerminalStrings::marginsOn},
       {"acsc", &TerminalStrings::alternateChars}, {"smacs", &TerminalStrings::enterAlternate},
       {"rmacs", &TerminalStrings::exitAlternate}, {"enacs", &TerminalStrings::enableAlternate},
+      {"op", &TerminalStrings::originalPair},
   };
   for (const Field& f : fields) EXPECT_EQ(xterm.*f.member, entry.*f.member) << f.name;
   EXPECT_EQ(xterm.colours, entry.colours);

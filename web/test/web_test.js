@@ -184,6 +184,8 @@ const CASES = [
     map: 'two',
     steps: [
       { type: ['5\rdd'], rows: { 15: 'YOU HAVE WON!', 16: 'SCORE IS:  2650', 17: 'NEW HIGHSCORE', 18: 'YOUR INITIALS>?' } },
+      // In play xterm.js was spared the maze rows between the pieces.
+      { page: 'window.dorvanex.rowsLeftAsDrawn() > 0', what: 'rows left as they were drawn' },
       { type: ['ZOE\r', 'x'], rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
       { download: { name: 'two.map', highScore: 2650, initials: 'ZOE  ' } },
       { reload: 'own-two', rows: { 5: 'THE HIGH SCORE IS HELD BY: ZOE', 6: 'THE HIGH SCORE IS:  2650' } },
@@ -358,6 +360,24 @@ async function expectScreen(game, settings, mapFile, pieces, rows, what) {
     assert.deepEqual(shown.cursor, [memory.cursor[0], Math.min(memory.cursor[1], 80)], `${what}: the cursor`);
   }
   await expectRows(game, rows, what);
+  await expectDrawnAsHeld(game, what);
+}
+
+// What the terminal shows is what it holds: the picture of its cells is the
+// one xterm.js gives when it draws every row afresh, whatever rows the page
+// spared it drawing on the way (unchanged_rows.js).
+async function expectDrawnAsHeld(game, what) {
+  const frames = (n) =>
+    game.page.evaluate((count) => new Promise((done) => {
+      const next = (left) => (left === 0 ? done() : requestAnimationFrame(() => next(left - 1)));
+      next(count);
+    }), n);
+  const picture = async () => (await game.page.$('.xterm-screen')).screenshot({ encoding: 'base64' });
+  await frames(2);
+  const shown = await picture();
+  await game.page.evaluate(() => window.term.refresh(0, window.term.rows - 1));
+  await frames(2);
+  assert.ok(shown === (await picture()), `${what}: the terminal shows rows that are not its cells`);
 }
 
 // The map the page gives on a click of "Download this map" (or another
