@@ -5,7 +5,8 @@
 // are as when it was last drawn, at the same cell width, and the cursor
 // stood on it neither then nor now. A redraw of every row (a resize, the
 // font, focus, a selection, the theme or a decoration: xterm.js redraws
-// them all for each of these) draws them all.
+// them all for each of these) draws them all, and so does every row after
+// the renderer emptied them.
 //
 // It reaches into xterm.js's renderer, as the lock file pins it; where that
 // is not what it expects, it does nothing and xterm.js draws as it always
@@ -41,8 +42,18 @@ export function drawChangedRowsOnly(term) {
   }
   const draw = renderer.renderRows.bind(renderer);
   // By row element, which a resize makes anew: the cells as last drawn.
-  const drawn = new WeakMap();
+  let drawn = new WeakMap();
   let left = 0;
+  // The renderer's other ways of changing rows (emptying them all, or
+  // underlining a link under the pointer): rows are then drawn afresh.
+  for (const name of ['clear', '_setCellUnderline']) {
+    const other = renderer[name];
+    if (typeof other !== 'function') continue;
+    renderer[name] = (...args) => {
+      drawn = new WeakMap();
+      return other.apply(renderer, args);
+    };
+  }
 
   const lineOf = (buffer, y) => buffer.lines.get(y + buffer.ydisp);
   const isCursorRow = (buffer, y) => y + buffer.ydisp === buffer.ybase + buffer.y;
