@@ -70,6 +70,12 @@ inline constexpr CapabilityCase CAPABILITY_CASES[] = {
     // The start and end of a conditional leave the stack alone.
     {"%p1%?%p2%t%;%d",                        5, 1, "5"},
     {"%p1%p2%?%p2%t%;%d%d",                   5, 1, "15"},
+    // %l is the length of a string: a number is none, so 0.
+    {"%{5}%l%d",                              0, 0, "0"},
+    // A string that ends where an operator reads on ends there.
+    {"%p1%d%p",                               3, 0, "3"},
+    {"%p1%d%'",                               3, 0, "3"},
+    {"%p1%d%{12",                             3, 0, "3"},
     // No parameters at all: only the padding goes.
     {"\x1b[H$<2*/>\x1b[2J",                   0, 0, "\x1b[H\x1b[2J"},
     {"",                                      3, 4, ""},
