@@ -288,19 +288,35 @@ TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
   }
 }
 
+// ESCDELAY is taken when it is a whole number of milliseconds up to ten
+// seconds; anything else leaves the default. Five and ten seconds are far
+// longer than the wait below, in which the default delay would have let the
+// escape go as Esc.
 TEST_F(PseudoTerminal, EscapeDelayFromTheEnvironment) {
-  // Five seconds: far longer than the wait below, in which the default
-  // delay would have let the escape go as Esc.
-  setenv("ESCDELAY", "5000", 1);
-  open();
-  type("\x1b");
-  const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(300ms);
-  while (platform_->now() < deadline) {
-    platform_->waitForInput(deadline);
-    ASSERT_EQ(platform_->readEvent(), std::nullopt);
+  const struct {
+    const char* value;
+    bool taken;
+  } cases[] = {
+      {"5000", true}, {"10000", true}, {"10001", false}, {"-1", false}, {"5000ms", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    setenv("ESCDELAY", c.value, 1);
+    platform_.reset();
+    open();
+    type("\x1b");
+    if (!c.taken) {
+      EXPECT_EQ(next(), InputEvent::charKey(27));
+      continue;
+    }
+    const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(300ms);
+    while (platform_->now() < deadline) {
+      platform_->waitForInput(deadline);
+      ASSERT_EQ(platform_->readEvent(), std::nullopt);
+    }
+    type("OQ");
+    EXPECT_EQ(next(), InputEvent::extendedKey(pc::F1 + 1));
   }
-  type("OQ");
-  EXPECT_EQ(next(), InputEvent::extendedKey(pc::F1 + 1));
 }
 
 // Without ESCDELAY an escape waits as long as the manual says.
