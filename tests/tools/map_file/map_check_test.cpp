@@ -31,6 +31,12 @@ TEST(MapCheck, ProblemsNameTheirCells) {
   std::vector<std::string> edge = GOOD_ROWS;
   edge[4][0] = '.';
   edge[4][1] = '#';
+  // The same in the last column and in the last row.
+  std::vector<std::string> farEdges = GOOD_ROWS;
+  farEdges[4][29] = '.';
+  farEdges[4][28] = '#';
+  farEdges[9][5] = '.';
+  farEdges[8][5] = '#';
   same[8][28] = '.';
   same[1][1] = 'c';
   struct Case {
@@ -71,6 +77,11 @@ TEST(MapCheck, ProblemsNameTheirCells) {
        "1 dot cannot be reached",
        5,
        {{5, 1}}},
+      {"unreachable dots in the last column and the last row",
+       sourceWith("name: X\n", farEdges),
+       "2 dots cannot be reached",
+       5,
+       {{5, 30}, {10, 6}}},
       {"both on one cell",
        sourceWith("name: X\nchaser: 2 2\n", same),
        "the player and the chaser start on",
