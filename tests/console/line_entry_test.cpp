@@ -361,6 +361,7 @@ TEST_F(LineEntryTest, ALineOverTextLeavesTheTextBeyondIt) {
       {{"abc"}, "abc", "?abcXXXXXX"},
       {{"abc", BS}, "ab", "?ab XXXXXX"},
       {{"abc", HOME, DEL}, "bc", "?bc XXXXXX"},
+      {{"abc", DEL}, "abc", "?abcXXXXXX"},  // nothing to delete at the end
       {{"abc", ESC}, "", "?   XXXXXX"},
   };
   for (const Case& c : cases) {
