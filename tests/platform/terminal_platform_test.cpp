@@ -280,6 +280,23 @@ TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
          EXPECT_EQ(platform_->readEvent(), std::nullopt);
        },
        {0, 0}},
+      // A signal's event is queued at once (the one write is its handler's
+      // wake-up byte); that byte is read by the next wait that polls, in
+      // one read, after which waits sleep to their deadline again.
+      {"a signal's event needs no read",
+       [&] {
+         raise(SIGINT);
+         platform_->waitForInput(platform_->now() + std::chrono::duration_cast<Instant>(5s));
+         EXPECT_EQ(platform_->readEvent(), InputEvent::of(InputEvent::Kind::breakKey));
+       },
+       {0, 1}},
+      {"the next wait reads its wake-up byte, once",
+       [&] {
+         const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(20ms);
+         while (platform_->now() < deadline) platform_->waitForInput(deadline);
+         EXPECT_EQ(platform_->readEvent(), std::nullopt);
+       },
+       {1, 0}},
   };
   for (const Step& step : steps) {
     io.start();
