@@ -440,32 +440,38 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
 
 // An exit or a terminate with the terminal taken (a call the program did
 // not expect to end it) still gives it back, after a CAN that ends any
-// sequence the end cut off.
+// sequence the end cut off. A terminate handler set before the terminal was
+// taken still runs, after the give-back.
 TEST_F(PseudoTerminal, AnExitWhileTakenGivesTheTerminalBack) {
+  using How = test::ChildRun::End;
   const struct End {
     const char* what;
-    bool terminates;
-  } ends[] = {{"a terminate", true}, {"an exit", false}};
+    void (*before)();
+    void (*end)();
+    How how;
+    int status;  // or the signal
+  } ends[] = {
+      {"a terminate", nullptr, [] { std::terminate(); }, How::signalled, SIGABRT},
+      {"a terminate with a handler of its own", [] { std::set_terminate([] { _exit(42); }); },
+       [] { std::terminate(); }, How::exited, 42},
+      {"an exit", nullptr, [] { std::exit(3); }, How::exited, 3},
+  };
   const std::string path = pty_->path();
   for (const End& end : ends) {
     SCOPED_TRACE(end.what);
     std::fflush(nullptr);  // else the child's exit writes what is buffered once more
     const test::ChildRun run = test::runInChild([&]() -> std::string {
+      if (end.before != nullptr) end.before();
       std::string whyNot;
       const std::unique_ptr<TerminalPlatform> platform = openTerminalAt(path.c_str(), smallText, whyNot);
       if (!platform) return whyNot;
       Frame frame;
       frame.cells[0][0].glyph = 'X';
       platform->present(frame);
-      if (end.terminates) std::terminate();
-      std::exit(3);
+      end.end();
+      return "still running";
     });
-    if (end.terminates) {
-      ASSERT_TRUE(run.end == test::ChildRun::End::signalled && run.status == SIGABRT)
-          << run.describe() << ": " << run.output;
-    } else {
-      ASSERT_TRUE(run.exitedWith(3)) << run.describe() << ": " << run.output;
-    }
+    ASSERT_TRUE(run.end == end.how && run.status == end.status) << run.describe() << ": " << run.output;
     const std::string sent = output();
     const std::size_t can = sent.rfind('\x18');
     ASSERT_NE(can, std::string::npos) << "no CAN before the give-back";
