@@ -508,7 +508,8 @@ TEST_F(PseudoTerminal, EndWhileTooSmallDrawsNoFrame) {
 }
 
 // A line that knows only one side of its size (some serial ones): both
-// are the description's, which curses takes from LINES and COLUMNS.
+// are the description's, which curses takes from LINES and COLUMNS. A line
+// that knows both is taken at its word, even at one row.
 TEST_F(PseudoTerminal, SizeFromTheDescriptionWhenTheLineKnowsOnlyPart) {
   struct Case {
     int rows, columns;
@@ -518,6 +519,7 @@ TEST_F(PseudoTerminal, SizeFromTheDescriptionWhenTheLineKnowsOnlyPart) {
   } cases[] = {
       {30, 0, "COLUMNS", "70", "wanted 80 x 25, found 70 x 30"},
       {0, 90, "LINES", "20", "wanted 80 x 25, found 90 x 20"},
+      {1, 80, "LINES", "30", "wanted 80 x 25, found 80 x 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variable);
