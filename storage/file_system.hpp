@@ -3,6 +3,7 @@
 // small interface so a test can put a fault-injecting wrapper between them
 // and the disk. No call throws: each hands back the operating system's
 // errno, and what a refusal means is decided by the caller alone.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/types.h>
 
@@ -84,7 +85,12 @@ inline std::string directoryOf(const std::string& path) {
 // working directory), so tests can work in a folder of their own.
 class PosixFileSystem final : public FileSystem {
  public:
-  explicit PosixFileSystem(int directory = AT_FDCWD) : directory_(directory) {}
+  // How a directory's next entry is read: readdir(3), or in a test one that
+  // fails part way, as a disk or a network file system may.
+  using ReadEntry = dirent* (*)(DIR*);
+
+  explicit PosixFileSystem(int directory = AT_FDCWD, ReadEntry readEntry = ::readdir)
+      : directory_(directory), readEntry_(readEntry) {}
 
   bool acceptsName(std::string_view name) const override;
   FsResult open(const std::string& path, int flags, mode_t mode) override;
@@ -106,6 +112,7 @@ class PosixFileSystem final : public FileSystem {
 
  private:
   int directory_;
+  ReadEntry readEntry_;
 };
 
 }  // namespace dorvanex

@@ -128,7 +128,7 @@ FsResult PosixFileSystem::listDirectory(const std::string& path, std::vector<std
   int error = 0;
   for (;;) {
     errno = 0;
-    const dirent* entry = ::readdir(dir);
+    const dirent* entry = readEntry_(dir);
     if (entry == nullptr) {
       error = errno;
       break;

@@ -349,6 +349,32 @@ TEST_F(LineEntryTest, ALongLineWrapsAndScrollsAtTheBottom) {
   }
 }
 
+// A line typed over text on the screen changes only the cells it takes: a
+// character deleted blanks the one cell the line gives back, and the text
+// beyond stays.
+TEST_F(LineEntryTest, ALineOverTextLeavesTheTextBeyondIt) {
+  struct Case {
+    std::vector<Key> keys;
+    const char* value;
+    const char* shown;  // row 1
+  } cases[] = {
+      {{"abc"}, "abc", "?abcXXXXXX"},
+      {{"abc", BS}, "ab", "?ab XXXXXX"},
+      {{"abc", HOME, DEL}, "bc", "?bc XXXXXX"},
+      {{"abc", DEL}, "abc", "?abcXXXXXX"},  // nothing to delete at the end
+      {{"abc", ESC}, "", "?   XXXXXX"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    screen().printText(Text("XXXXXXXXXX"), false);
+    screen().locateCursor(1, 1, TEST_PLACE);
+    press(c.keys);
+    press({"\r"});
+    EXPECT_EQ(inputText(console, "?", false).str(), c.value);
+    EXPECT_EQ(row(1), c.shown) << c.value;
+  }
+}
+
 TEST_F(LineEntryTest, LeftFromColumnOneGoesToTheRowAbove) {
   screen().locateCursor(10, 1, TEST_PLACE);
   // 80 characters fill row 10 and put the cursor on row 11.

@@ -2,6 +2,8 @@
 // new high score, and the bytes of the map file it writes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "tests/game/play_run.hpp"
 
 namespace dorvanex::test {
@@ -139,6 +141,26 @@ TEST(GameEnd, TheScoreAndTheHighScore) {
     held.erase(held.find_last_not_of(' ') + 1);
     EXPECT_EQ(rowText(menuAfter, 5), held) << c.name;
   }
+}
+
+// A failure while the map is read again after a game with no new high
+// score is reported where the end left the cursor, the line after the
+// score's: the report's own line end, then its text.
+TEST(GameEnd, AFailureAfterTheScoreIsReportedBelowIt) {
+  Scenario scenario;
+  scenario.writeMap(corridor(2, 2650));
+  Driver driver(scenario.platform, TICK_PAUSE);
+  driver.when(15, MENU_PROMPT, "5\rdd");
+
+  const EndResult result =
+      scenario.run([](FaultyFileSystem& fs) { fs.failCall(FaultyFileSystem::Call::read, 2, EIO); });
+
+  const Frame& frame = scenario.platform.frame();
+  ASSERT_EQ(result.mark, EndMark::failure) << screenText(frame);
+  EXPECT_EQ(rowText(frame, 16), "SCORE IS:  2650") << screenText(frame);
+  EXPECT_EQ(rowText(frame, 17), "") << screenText(frame);
+  EXPECT_EQ(rowText(frame, 18), "Device I/O error in line 1 of module DORVANEX at address 2B4C:0201")
+      << screenText(frame);
 }
 
 TEST(GameEnd, TheNextGameHasEveryDotBack) {

@@ -26,6 +26,7 @@ inline constexpr CapabilityCase CAPABILITY_CASES[] = {
     // Conversions, flags, width and precision.
     {"%p1%02d|%p2%3x|%p1%:-4d|%p2%#o|%p2%X|%p1% d", 5, 255, "05| ff|5   |0377|FF| 5"},
     {"%p1%.3d %p1%5.2d",                      7, 0, "007    07"},
+    {"[%p1%.0d|%p1%.0x|%p2%.0d|%p1%.1d]",     0, 3, "[||3|0]"},  // a precision of 0 prints no 0
     {"%p1%d %p1%x",                           -3, 0, "-3 fffffffd"},
     {"%p1%#x %p2%#x",                         0, 26, "0 0x1a"},
     {"%p1%#o %p1%#.3o %p2%#o",                8, 0, "010 010 0"},
@@ -70,6 +71,12 @@ inline constexpr CapabilityCase CAPABILITY_CASES[] = {
     // The start and end of a conditional leave the stack alone.
     {"%p1%?%p2%t%;%d",                        5, 1, "5"},
     {"%p1%p2%?%p2%t%;%d%d",                   5, 1, "15"},
+    // %l is the length of a string: a number is none, so 0.
+    {"%{5}%l%d",                              0, 0, "0"},
+    // A string that ends where an operator reads on ends there.
+    {"%p1%d%p",                               3, 0, "3"},
+    {"%p1%d%'",                               3, 0, "3"},
+    {"%p1%d%{12",                             3, 0, "3"},
     // No parameters at all: only the padding goes.
     {"\x1b[H$<2*/>\x1b[2J",                   0, 0, "\x1b[H\x1b[2J"},
     {"",                                      3, 4, ""},

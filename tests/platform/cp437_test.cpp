@@ -61,5 +61,27 @@ TEST(Cp437, ControlBytesShowAsOnThePcScreen) {
   EXPECT_EQ(glyphText(0xFF), " ") << "a blank";
 }
 
+// The encoder the glyphs and the terminal tests share, at the first and
+// last code point of each length.
+TEST(Cp437, Utf8AtTheEndsOfEachLength) {
+  struct Case {
+    char32_t c;
+    const char* utf8;
+  } cases[] = {
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    appendUtf8(out, c.c);
+    EXPECT_EQ(out, c.utf8) << "U+" << std::hex << static_cast<unsigned>(c.c);
+  }
+}
+
 }  // namespace
 }  // namespace dorvanex::test

@@ -165,6 +165,9 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"linux f-key form broken", {{"\x1b[[z", {S, K('['), K('z')}}}},
     {"unknown tilde key", {{"\x1b[200~", {S}}}},
     {"private reply", {{"\x1b[?1;2c", {S}}}},
+    // Parameters after a private marker, from < to ?, are no key's, even
+    // with a key's final.
+    {"private markers", {{"\x1b[<2~", {S}}, {"\x1b[=3~", {S}}, {"\x1b[?5~", {S}}}},
     {"focus report", {{"\x1b[I", {S}}}},
     {"csi u", {{"\x1b[97;5u", {S}}}},
     {"modifyOtherKeys", {{"\x1b[27;5;13~", {S}}}},

@@ -280,6 +280,23 @@ TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
          EXPECT_EQ(platform_->readEvent(), std::nullopt);
        },
        {0, 0}},
+      // A signal's event is queued at once (the one write is its handler's
+      // wake-up byte); that byte is read by the next wait that polls, in
+      // one read, after which waits sleep to their deadline again.
+      {"a signal's event needs no read",
+       [&] {
+         raise(SIGINT);
+         platform_->waitForInput(platform_->now() + std::chrono::duration_cast<Instant>(5s));
+         EXPECT_EQ(platform_->readEvent(), InputEvent::of(InputEvent::Kind::breakKey));
+       },
+       {0, 1}},
+      {"the next wait reads its wake-up byte, once",
+       [&] {
+         const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(20ms);
+         while (platform_->now() < deadline) platform_->waitForInput(deadline);
+         EXPECT_EQ(platform_->readEvent(), std::nullopt);
+       },
+       {1, 0}},
   };
   for (const Step& step : steps) {
     io.start();
@@ -288,19 +305,35 @@ TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
   }
 }
 
+// ESCDELAY is taken when it is a whole number of milliseconds up to ten
+// seconds; anything else leaves the default. Five and ten seconds are far
+// longer than the wait below, in which the default delay would have let the
+// escape go as Esc.
 TEST_F(PseudoTerminal, EscapeDelayFromTheEnvironment) {
-  // Five seconds: far longer than the wait below, in which the default
-  // delay would have let the escape go as Esc.
-  setenv("ESCDELAY", "5000", 1);
-  open();
-  type("\x1b");
-  const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(300ms);
-  while (platform_->now() < deadline) {
-    platform_->waitForInput(deadline);
-    ASSERT_EQ(platform_->readEvent(), std::nullopt);
+  const struct {
+    const char* value;
+    bool taken;
+  } cases[] = {
+      {"5000", true}, {"10000", true}, {"10001", false}, {"-1", false}, {"5000ms", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    setenv("ESCDELAY", c.value, 1);
+    platform_.reset();
+    open();
+    type("\x1b");
+    if (!c.taken) {
+      EXPECT_EQ(next(), InputEvent::charKey(27));
+      continue;
+    }
+    const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(300ms);
+    while (platform_->now() < deadline) {
+      platform_->waitForInput(deadline);
+      ASSERT_EQ(platform_->readEvent(), std::nullopt);
+    }
+    type("OQ");
+    EXPECT_EQ(next(), InputEvent::extendedKey(pc::F1 + 1));
   }
-  type("OQ");
-  EXPECT_EQ(next(), InputEvent::extendedKey(pc::F1 + 1));
 }
 
 // Without ESCDELAY an escape waits as long as the manual says.
@@ -407,32 +440,38 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
 
 // An exit or a terminate with the terminal taken (a call the program did
 // not expect to end it) still gives it back, after a CAN that ends any
-// sequence the end cut off.
+// sequence the end cut off. A terminate handler set before the terminal was
+// taken still runs, after the give-back.
 TEST_F(PseudoTerminal, AnExitWhileTakenGivesTheTerminalBack) {
+  using How = test::ChildRun::End;
   const struct End {
     const char* what;
-    bool terminates;
-  } ends[] = {{"a terminate", true}, {"an exit", false}};
+    void (*before)();
+    void (*end)();
+    How how;
+    int status;  // or the signal
+  } ends[] = {
+      {"a terminate", nullptr, [] { std::terminate(); }, How::signalled, SIGABRT},
+      {"a terminate with a handler of its own", [] { std::set_terminate([] { _exit(42); }); },
+       [] { std::terminate(); }, How::exited, 42},
+      {"an exit", nullptr, [] { std::exit(3); }, How::exited, 3},
+  };
   const std::string path = pty_->path();
   for (const End& end : ends) {
     SCOPED_TRACE(end.what);
     std::fflush(nullptr);  // else the child's exit writes what is buffered once more
     const test::ChildRun run = test::runInChild([&]() -> std::string {
+      if (end.before != nullptr) end.before();
       std::string whyNot;
       const std::unique_ptr<TerminalPlatform> platform = openTerminalAt(path.c_str(), smallText, whyNot);
       if (!platform) return whyNot;
       Frame frame;
       frame.cells[0][0].glyph = 'X';
       platform->present(frame);
-      if (end.terminates) std::terminate();
-      std::exit(3);
+      end.end();
+      return "still running";
     });
-    if (end.terminates) {
-      ASSERT_TRUE(run.end == test::ChildRun::End::signalled && run.status == SIGABRT)
-          << run.describe() << ": " << run.output;
-    } else {
-      ASSERT_TRUE(run.exitedWith(3)) << run.describe() << ": " << run.output;
-    }
+    ASSERT_TRUE(run.end == end.how && run.status == end.status) << run.describe() << ": " << run.output;
     const std::string sent = output();
     const std::size_t can = sent.rfind('\x18');
     ASSERT_NE(can, std::string::npos) << "no CAN before the give-back";
@@ -469,7 +508,8 @@ TEST_F(PseudoTerminal, EndWhileTooSmallDrawsNoFrame) {
 }
 
 // A line that knows only one side of its size (some serial ones): both
-// are the description's, which curses takes from LINES and COLUMNS.
+// are the description's, which curses takes from LINES and COLUMNS. A line
+// that knows both is taken at its word, even at one row.
 TEST_F(PseudoTerminal, SizeFromTheDescriptionWhenTheLineKnowsOnlyPart) {
   struct Case {
     int rows, columns;
@@ -479,6 +519,7 @@ TEST_F(PseudoTerminal, SizeFromTheDescriptionWhenTheLineKnowsOnlyPart) {
   } cases[] = {
       {30, 0, "COLUMNS", "70", "wanted 80 x 25, found 70 x 30"},
       {0, 90, "LINES", "20", "wanted 80 x 25, found 90 x 20"},
+      {1, 80, "LINES", "30", "wanted 80 x 25, found 80 x 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variable);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "storage/file_system.hpp"
@@ -35,6 +38,32 @@ TEST(PosixFileSystem, RefusedCallsOnAHandleHandBackTheirErrno) {
     EXPECT_FALSE(result.ok()) << c.call;
     EXPECT_EQ(result.error, EBADF) << c.call;
   }
+}
+
+// A directory whose reading fails part way is refused, not listed short:
+// a listing cut off would pass for the whole folder.
+int entriesBeforeFailure = 0;
+
+dirent* failingReadEntry(DIR* dir) {
+  if (entriesBeforeFailure-- > 0) return ::readdir(dir);
+  errno = EIO;
+  return nullptr;
+}
+
+TEST(PosixFileSystem, ADirectoryReadThatFailsIsRefused) {
+  PosixFileSystem fs(AT_FDCWD, failingReadEntry);
+  std::vector<std::string> names;
+  for (const int before : {0, 3}) {
+    entriesBeforeFailure = before;
+    const FsResult listed = fs.listDirectory("/", names);
+    EXPECT_FALSE(listed.ok()) << before << " entries read first";
+    EXPECT_EQ(listed.error, EIO) << before << " entries read first";
+  }
+  entriesBeforeFailure = 1000000;
+  const FsResult whole = fs.listDirectory("/", names);
+  ASSERT_TRUE(whole.ok()) << whole.error;
+  EXPECT_EQ(whole.value, static_cast<std::int64_t>(names.size()));
+  EXPECT_FALSE(names.empty());
 }
 
 }  // namespace

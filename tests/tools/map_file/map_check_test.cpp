@@ -31,6 +31,21 @@ TEST(MapCheck, ProblemsNameTheirCells) {
   std::vector<std::string> edge = GOOD_ROWS;
   edge[4][0] = '.';
   edge[4][1] = '#';
+  // The same in the last column and in the last row.
+  std::vector<std::string> farEdges = GOOD_ROWS;
+  farEdges[4][29] = '.';
+  farEdges[4][28] = '#';
+  farEdges[9][5] = '.';
+  farEdges[8][5] = '#';
+  // The player walled in on a dot: no step leads back to the start, which
+  // counts as reached all the same; only the dot in the sealed pen is lost.
+  std::vector<std::string> sealed(10, "#" + std::string(28, ' ') + "#");
+  sealed[0] = sealed[9] = std::string(30, '#');
+  sealed[1].replace(0, 3, "#c#");
+  sealed[2][1] = '#';
+  sealed[1][9] = 'G';
+  sealed[4][14] = '.';
+  sealed[3][14] = sealed[5][14] = sealed[4][13] = sealed[4][15] = '#';
   same[8][28] = '.';
   same[1][1] = 'c';
   struct Case {
@@ -71,6 +86,12 @@ TEST(MapCheck, ProblemsNameTheirCells) {
        "1 dot cannot be reached",
        5,
        {{5, 1}}},
+      {"unreachable dots in the last column and the last row",
+       sourceWith("name: X\n", farEdges),
+       "2 dots cannot be reached",
+       5,
+       {{5, 30}, {10, 6}}},
+      {"a start walled in", sourceWith("name: X\n", sealed), "1 dot cannot be reached", 5, {{5, 15}}},
       {"both on one cell",
        sourceWith("name: X\nchaser: 2 2\n", same),
        "the player and the chaser start on",

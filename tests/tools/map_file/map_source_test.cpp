@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/tools/map_file/map_sources.hpp"
@@ -186,6 +187,19 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
     EXPECT_FALSE(parsed.record) << c.message;
     EXPECT_EQ(parsed.line, c.line) << c.message;
     EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+  }
+}
+
+// A source is its view and no more: a number at its very end is read to
+// there, though the bytes after it in the caller's buffer (a fuzzer's
+// input, a file read into a larger block) would carry it on.
+TEST(MapSource, ANumberAtTheEndIsReadOnlyToTheEnd) {
+  for (const char* key : {"high-score: 12", "dot-count: -7", "player: 2 5"}) {
+    const std::string buffer = std::string("name: X\n") + key + "34";
+    const ParsedSource parsed = parseMapSource(std::string_view(buffer).substr(0, buffer.size() - 2));
+    EXPECT_FALSE(parsed.record) << key;
+    EXPECT_EQ(parsed.line, 0) << key;
+    EXPECT_NE(parsed.error.find("no maze"), std::string::npos) << key << ": " << parsed.error;
   }
 }
 
