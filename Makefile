@@ -148,7 +148,7 @@ test-web: configure web
 	  --map-tool $(BUILD)/dorvanex-map --map-source maps/mapone.txt
 
 # What the browser build costs: sizes, load to menu, CPU at the menu and in
-# play, beside the yardstick (about five minutes).
+# play, beside the yardstick (about seven minutes).
 web-costs: web
 	cmake --build $(BUILD) -j $(JOBS) --target dorvanex-map
 	node web/test/web_costs.js --site $(WEB_BUILD)/site --map-tool $(BUILD)/dorvanex-map

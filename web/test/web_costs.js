@@ -24,8 +24,9 @@
 // page's ticks began, the yardstick first on every other run. Then the
 // yardstick again with the play map's maze drawn under its letters: the
 // game over that is what the game adds to drawing its maze. Every figure
-// is the median of the runs, the spread beside it; the site's size,
-// gzipped, without the font, is to stay under 300 KB.
+// is the median of the runs (5 unless told: one run's ratio lies up to a
+// sixth either side of the median), the spread beside it; the site's
+// size, gzipped, without the font, is to stay under 300 KB.
 'use strict';
 
 const { execFileSync } = require('node:child_process');
@@ -49,7 +50,7 @@ const SITE_LIMIT = 300 * 1024;
 const RATIO_TARGET = 1.2;
 
 function costOptions() {
-  const named = options(['site', 'map-tool'], { window: '10', runs: '3' });
+  const named = options(['site', 'map-tool'], { window: '10', runs: '5' });
   return { ...named, window: Number(named.window), runs: Number(named.runs) };
 }
 
