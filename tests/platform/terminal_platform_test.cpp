@@ -220,6 +220,21 @@ TEST_F(PseudoTerminal, OnlyOneAtATime) {
   EXPECT_FALSE(whyNot.empty());
 }
 
+// With standard input closed the terminal's first descriptor is 0, which
+// is as good as any other.
+TEST_F(PseudoTerminal, OpensWithStandardInputClosed) {
+  const std::string path = pty_->path();
+  std::fflush(nullptr);
+  const test::ChildRun run = test::runInChild([&]() -> std::string {
+    ::close(0);
+    std::string whyNot;
+    const std::unique_ptr<TerminalPlatform> platform = openTerminalAt(path.c_str(), smallText, whyNot);
+    return platform ? "opened" : whyNot;
+  });
+  EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+  EXPECT_EQ(run.output, "opened");
+}
+
 TEST_F(PseudoTerminal, KeysAreReadAndDecoded) {
   open();
   type("a\x1b[A\x1bx\xc3\xa9\x1c");
@@ -438,7 +453,7 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   EXPECT_EQ(vt.cursorColumn(), 1);
 }
 
-// An exit or a terminate with the terminal taken (a call the program did
+// An exit, a terminate or a crash with the terminal taken (a call the program did
 // not expect to end it) still gives it back, after a CAN that ends any
 // sequence the end cut off. A terminate handler set before the terminal was
 // taken still runs, after the give-back.
@@ -455,6 +470,7 @@ TEST_F(PseudoTerminal, AnExitWhileTakenGivesTheTerminalBack) {
       {"a terminate with a handler of its own", [] { std::set_terminate([] { _exit(42); }); },
        [] { std::terminate(); }, How::exited, 42},
       {"an exit", nullptr, [] { std::exit(3); }, How::exited, 3},
+      {"a crash", nullptr, [] { std::raise(SIGSEGV); }, How::signalled, SIGSEGV},
   };
   const std::string path = pty_->path();
   for (const End& end : ends) {
