@@ -525,7 +525,7 @@ TEST_F(PseudoTerminal, EndWhileTooSmallDrawsNoFrame) {
 
 // A line that knows only one side of its size (some serial ones): both
 // are the description's, which curses takes from LINES and COLUMNS. A line
-// that knows both is taken at its word, even at one row.
+// that knows both is taken at its word, even at one row or one column.
 TEST_F(PseudoTerminal, SizeFromTheDescriptionWhenTheLineKnowsOnlyPart) {
   struct Case {
     int rows, columns;
@@ -536,6 +536,8 @@ TEST_F(PseudoTerminal, SizeFromTheDescriptionWhenTheLineKnowsOnlyPart) {
       {30, 0, "COLUMNS", "70", "wanted 80 x 25, found 70 x 30"},
       {0, 90, "LINES", "20", "wanted 80 x 25, found 90 x 20"},
       {1, 80, "LINES", "30", "wanted 80 x 25, found 80 x 1"},
+      // One letter a row, the last the 5 of "25" at the foot.
+      {25, 1, "COLUMNS", "90", "\x1b[25;1H5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variable);
