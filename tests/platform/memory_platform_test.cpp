@@ -52,6 +52,12 @@ TEST(MemoryPlatform, OnlyAWaitTakesArrivingInputIn) {
   EXPECT_EQ(p.now(), milliseconds(100));
   EXPECT_EQ(p.takeCount(), 2) << "a wait that times out takes nothing in";
   EXPECT_FALSE(p.inputPending());
+  p.pressAt(milliseconds(300), InputEvent::charKey('y'));
+  p.waitForInput(milliseconds(200));
+  EXPECT_EQ(p.now(), milliseconds(200));
+  p.type("b");
+  p.waitForInput(milliseconds(250));
+  EXPECT_EQ(p.takeCount(), 2) << "waits that end before the input arrives take nothing in";
 }
 
 TEST(MemoryPlatform, WaitsMoveTheClockToTheFirstOfDeadlineAndInput) {
@@ -124,6 +130,7 @@ TEST(MemoryPlatform, RecordsWhatWasShownAndWritten) {
   p.bell();
   p.writeStandardOutput("ab");
   p.writeStandardOutput("c");
+  EXPECT_FALSE(p.givenBack());
   p.giveBack();
   EXPECT_EQ(p.frame().cells[24][79].glyph, 'x');
   EXPECT_EQ(p.frame().cursorColumn, 81);

@@ -406,6 +406,9 @@ TEST(Renderer, AlternateSetOnceARun) {
     EXPECT_EQ(vt.row(1).substr(0, 8), U"┌──────┐");
     EXPECT_EQ(vt.row(2).substr(0, 8), U"│ AB ▒▒│");
     EXPECT_EQ(occurrences(bytes, strings.enterAlternate), 3u) << "one for each run";
+    EXPECT_EQ(occurrences(bytes, strings.exitAlternate),
+              occurrences(strings.exitAttributes, strings.exitAlternate) + 4u)
+        << "off where the frame starts and after each run, and nowhere else";
     EXPECT_TRUE(alternateOff(vt));
   }
 }

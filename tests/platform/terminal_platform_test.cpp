@@ -220,6 +220,21 @@ TEST_F(PseudoTerminal, OnlyOneAtATime) {
   EXPECT_FALSE(whyNot.empty());
 }
 
+// With standard input closed the terminal's first descriptor is 0, which
+// is as good as any other.
+TEST_F(PseudoTerminal, OpensWithStandardInputClosed) {
+  const std::string path = pty_->path();
+  std::fflush(nullptr);
+  const test::ChildRun run = test::runInChild([&]() -> std::string {
+    ::close(0);
+    std::string whyNot;
+    const std::unique_ptr<TerminalPlatform> platform = openTerminalAt(path.c_str(), smallText, whyNot);
+    return platform ? "opened" : whyNot;
+  });
+  EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+  EXPECT_EQ(run.output, "opened");
+}
+
 TEST_F(PseudoTerminal, KeysAreReadAndDecoded) {
   open();
   type("a\x1b[A\x1bx\xc3\xa9\x1c");
@@ -438,7 +453,7 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   EXPECT_EQ(vt.cursorColumn(), 1);
 }
 
-// An exit or a terminate with the terminal taken (a call the program did
+// An exit, a terminate or a crash with the terminal taken (a call the program did
 // not expect to end it) still gives it back, after a CAN that ends any
 // sequence the end cut off. A terminate handler set before the terminal was
 // taken still runs, after the give-back.
@@ -455,6 +470,7 @@ TEST_F(PseudoTerminal, AnExitWhileTakenGivesTheTerminalBack) {
       {"a terminate with a handler of its own", [] { std::set_terminate([] { _exit(42); }); },
        [] { std::terminate(); }, How::exited, 42},
       {"an exit", nullptr, [] { std::exit(3); }, How::exited, 3},
+      {"a crash", nullptr, [] { std::raise(SIGSEGV); }, How::signalled, SIGSEGV},
   };
   const std::string path = pty_->path();
   for (const End& end : ends) {
@@ -509,7 +525,7 @@ TEST_F(PseudoTerminal, EndWhileTooSmallDrawsNoFrame) {
 
 // A line that knows only one side of its size (some serial ones): both
 // are the description's, which curses takes from LINES and COLUMNS. A line
-// that knows both is taken at its word, even at one row.
+// that knows both is taken at its word, even at one row or one column.
 TEST_F(PseudoTerminal, SizeFromTheDescriptionWhenTheLineKnowsOnlyPart) {
   struct Case {
     int rows, columns;
@@ -520,6 +536,8 @@ TEST_F(PseudoTerminal, SizeFromTheDescriptionWhenTheLineKnowsOnlyPart) {
       {30, 0, "COLUMNS", "70", "wanted 80 x 25, found 70 x 30"},
       {0, 90, "LINES", "20", "wanted 80 x 25, found 90 x 20"},
       {1, 80, "LINES", "30", "wanted 80 x 25, found 80 x 1"},
+      // One letter a row, the last the 5 of "25" at the foot.
+      {25, 1, "COLUMNS", "90", "\x1b[25;1H5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variable);
