@@ -277,17 +277,20 @@ TEST(MapSource, MapsWrittenBackReadAsTheSameRecord) {
     EXPECT_FALSE(source.starts_with(";")) << "no cell said to be lost:\n" << source;
   }
 
-  // A start mark's letter and a byte beyond ASCII in the maze become blanks,
-  // each named.
-  const MapRecordBytes unwritable = with({{cellAt(3, 7), 'C'}, {cellAt(5, 14), 0xDB}});
+  // A start mark's letter, a byte beyond ASCII and a control byte in the
+  // maze's last cell become blanks, each named.
+  const MapRecordBytes unwritable =
+      with({{cellAt(3, 7), 'C'}, {cellAt(5, 14), 0xDB}, {cellAt(10, 30), 0x07}});
   const std::string source = mapSourceOf(decodeMapRecord(unwritable));
   EXPECT_NE(source.find("; row 3, column 7 held 0x43, which a source cannot hold: written as a blank\n"),
             std::string::npos)
       << source;
   EXPECT_NE(source.find("; row 5, column 14 held 0xDB"), std::string::npos) << source;
+  EXPECT_NE(source.find("; row 10, column 30 held 0x07"), std::string::npos) << source;
   const ParsedSource back = parseMapSource(source);
   ASSERT_TRUE(back.record) << back.error;
-  EXPECT_EQ(encodeMapRecord(*back.record), with({{cellAt(3, 7), ' '}, {cellAt(5, 14), ' '}}));
+  EXPECT_EQ(encodeMapRecord(*back.record),
+            with({{cellAt(3, 7), ' '}, {cellAt(5, 14), ' '}, {cellAt(10, 30), ' '}}));
 }
 
 }  // namespace
