@@ -4,9 +4,8 @@
 // costs. Here a row xterm.js would draw is left as it stands where its cells
 // are as when it was last drawn, at the same cell width, and the cursor
 // stood on it neither then nor now. A redraw of every row (a resize, the
-// font, focus, a selection, the theme or a decoration: xterm.js redraws
-// them all for each of these) draws them all, and so does every row after
-// the renderer emptied them.
+// font, focus, a selection, the theme, a decoration, or the screen emptied
+// or switched: xterm.js redraws them all for each of these) draws them all.
 //
 // It reaches into xterm.js's renderer, as the lock file pins it; where that
 // is not what it expects, it does nothing and xterm.js draws as it always
@@ -42,18 +41,8 @@ export function drawChangedRowsOnly(term) {
   }
   const draw = renderer.renderRows.bind(renderer);
   // By row element, which a resize makes anew: the cells as last drawn.
-  let drawn = new WeakMap();
+  const drawn = new WeakMap();
   let left = 0;
-  // The renderer's other ways of changing rows (emptying them all, or
-  // underlining a link under the pointer): rows are then drawn afresh.
-  for (const name of ['clear', '_setCellUnderline']) {
-    const other = renderer[name];
-    if (typeof other !== 'function') continue;
-    renderer[name] = (...args) => {
-      drawn = new WeakMap();
-      return other.apply(renderer, args);
-    };
-  }
 
   const lineOf = (buffer, y) => buffer.lines.get(y + buffer.ydisp);
   const isCursorRow = (buffer, y) => y + buffer.ydisp === buffer.ybase + buffer.y;
@@ -83,19 +72,21 @@ export function drawChangedRowsOnly(term) {
     const every = start === 0 && end >= buffers.rows - 1;
     // Runs of rows to draw, each in one call, as xterm.js would.
     let from = -1;
-    for (let y = start; y <= end + 1; y++) {
-      const keep = y <= end && !every && asDrawn(buffer, y, width);
-      if (y <= end && !keep) {
-        if (from < 0) from = y;
-        continue;
-      }
-      if (keep) left++;
-      if (from >= 0) {
-        draw(from, y - 1);
-        for (let row = from; row < y; row++) remember(buffer, row, width);
-        from = -1;
+    const drawUpTo = (y) => {
+      if (from < 0) return;
+      draw(from, y - 1);
+      for (let row = from; row < y; row++) remember(buffer, row, width);
+      from = -1;
+    };
+    for (let y = start; y <= end; y++) {
+      if (!every && asDrawn(buffer, y, width)) {
+        left++;
+        drawUpTo(y);
+      } else if (from < 0) {
+        from = y;
       }
     }
+    drawUpTo(end + 1);
   };
   return () => left;
 }

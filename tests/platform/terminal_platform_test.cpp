@@ -256,6 +256,12 @@ TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
   if (!io.available()) GTEST_SKIP() << "the kernel keeps no counts of system calls here";
   Frame frame;
   frame.cells[1][1].glyph = 'C';
+  // Waits to a deadline 20 ms on, after which no key is there to take.
+  const auto waitOutNothingRead = [&] {
+    const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(20ms);
+    while (platform_->now() < deadline) platform_->waitForInput(deadline);
+    EXPECT_EQ(platform_->readEvent(), std::nullopt);
+  };
   struct Step {
     const char* what;
     std::function<void()> act;
@@ -269,13 +275,7 @@ TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
          platform_->present(frame);
        },
        {0, 1}},
-      {"a wait that times out reads nothing",
-       [&] {
-         const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(20ms);
-         while (platform_->now() < deadline) platform_->waitForInput(deadline);
-         EXPECT_EQ(platform_->readEvent(), std::nullopt);
-       },
-       {0, 0}},
+      {"a wait that times out reads nothing", waitOutNothingRead, {0, 0}},
       {"a key that has arrived is not read by readEvent",
        [&] {
          type("k");
@@ -305,13 +305,7 @@ TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
          EXPECT_EQ(platform_->readEvent(), InputEvent::of(InputEvent::Kind::breakKey));
        },
        {0, 1}},
-      {"the next wait reads its wake-up byte, once",
-       [&] {
-         const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(20ms);
-         while (platform_->now() < deadline) platform_->waitForInput(deadline);
-         EXPECT_EQ(platform_->readEvent(), std::nullopt);
-       },
-       {1, 0}},
+      {"the next wait reads its wake-up byte, once", waitOutNothingRead, {1, 0}},
   };
   for (const Step& step : steps) {
     io.start();
