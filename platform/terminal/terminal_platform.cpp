@@ -231,7 +231,7 @@ void TerminalPlatform::readAvailable() {
   // all (EAGAIN) is left to the next poll.
   char buffer[4096];
   while (!ttyGone_) {
-    const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+    const ssize_t n = read_(inFd_, buffer, sizeof buffer);
     if (n > 0) {
       // Bytes after the escape delay start afresh.
       expireEscape();

@@ -15,11 +15,15 @@
 // crash signal, std::terminate or exit gives the terminal back too, through
 // the restore guard (restore_guard.hpp). After every end the terminal's
 // modes are exactly those found at the start.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include <sys/types.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "platform/codec/input_queue.hpp"
 #include "platform/codec/renderer.hpp"
@@ -37,6 +41,10 @@ inline constexpr int ESCAPE_DELAY_MS = 40;
 // broken into lines at its blanks but never at a no-break space (U+00A0).
 using TooSmallText = std::function<std::string(int rows, int columns)>;
 
+// How the terminal's bytes are read: ::read, unless a test makes a read
+// fill the buffer, be interrupted or find nothing, as a pty seldom does.
+using ReadBytes = std::function<ssize_t(int fd, void* buffer, std::size_t size)>;
+
 class TerminalPlatform final : public Platform {
  public:
   ~TerminalPlatform() override;
@@ -52,6 +60,8 @@ class TerminalPlatform final : public Platform {
   bool standardOutputIsConsole() override { return outputIsConsole_; }
   void writeStandardOutput(std::string_view bytes) override;
   void giveBack() override;
+  // Reads the terminal's bytes with read from now on.
+  void readWith(ReadBytes read) { read_ = std::move(read); }
 
  private:
   friend std::unique_ptr<TerminalPlatform> openTerminalAt(const char* device, TooSmallText tooSmall,
@@ -83,6 +93,7 @@ class TerminalPlatform final : public Platform {
   std::unique_ptr<InputQueue> input_;
   std::unique_ptr<Renderer> renderer_;
   TooSmallText tooSmallText_;
+  ReadBytes read_ = ::read;
   Instant escapeDelay_{};
   Instant escapeDeadline_{};
   Frame last_{};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -380,6 +381,67 @@ TEST_F(PseudoTerminal, EndOfInputEndsOnce) {
   }
   platform_->present(Frame{});  // a gone terminal takes no output, and does not fail
   platform_->giveBack();
+}
+
+// Poll saw input, so a read takes all there is: only a read that fills the
+// buffer may have more behind it, an interrupted read is made again, and
+// one that finds nothing after all leaves the rest to the next poll; any
+// other failure is the terminal gone. The reads are scripted; one more
+// than the script is an end of input.
+TEST_F(PseudoTerminal, ReadsAgainOnlyWhenThereMayBeMore) {
+  constexpr long FULL = -1;  // as many bytes as the buffer holds
+  struct Read {
+    int error;  // or 0, for that many bytes
+    long bytes;
+  };
+  const struct Case {
+    const char* name;
+    std::vector<Read> reads;
+    bool ends = false;
+  } cases[] = {
+      {"a short read", {{0, 3}}},
+      {"a full buffer, then nothing after all", {{0, FULL}, {EAGAIN, 0}}},
+      {"a full buffer, then the rest", {{0, FULL}, {0, 5}}},
+      {"two full buffers", {{0, FULL}, {0, FULL}, {0, 1}}},
+      {"interrupted, then the bytes", {{EINTR, 0}, {0, 2}}},
+      {"a full buffer, interrupted, then nothing", {{0, FULL}, {EINTR, 0}, {EAGAIN, 0}}},
+      {"a failure", {{EIO, 0}}, true},
+      {"a full buffer, then a failure", {{0, FULL}, {EIO, 0}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.reset();
+    open();
+    std::size_t calls = 0;
+    std::size_t fed = 0;
+    platform_->readWith([&](int, void* buffer, std::size_t size) -> ssize_t {
+      if (calls == c.reads.size()) {
+        ++calls;
+        return 0;  // the end of input
+      }
+      const Read& read = c.reads[calls++];
+      if (read.error != 0) {
+        errno = read.error;
+        return -1;
+      }
+      const std::size_t n = read.bytes == FULL ? size : static_cast<std::size_t>(read.bytes);
+      std::memset(buffer, 'k', n);
+      fed += n;
+      return static_cast<ssize_t>(n);
+    });
+    type("k");  // for the wait's poll to see
+    platform_->waitForInput(platform_->now() + std::chrono::duration_cast<Instant>(5s));
+    EXPECT_EQ(calls, c.reads.size());
+    std::size_t keys = 0;
+    std::optional<InputEvent> event;
+    while ((event = platform_->readEvent()) && *event == InputEvent::charKey('k')) ++keys;
+    EXPECT_EQ(keys, fed);
+    if (c.ends) {
+      EXPECT_EQ(event, InputEvent::of(InputEvent::Kind::endSignal, SIGHUP));
+    } else {
+      EXPECT_EQ(event, std::nullopt);
+    }
+  }
 }
 
 TEST_F(PseudoTerminal, SignalsBecomeEvents) {

@@ -112,7 +112,8 @@ TEST(Terminfo, KeyStringsOfTwoBytesAndMore) {
 }
 
 // Keys the entry names read as the keys they are: the keypad's Enter is
-// Enter, its corner keys the keys they stand for.
+// Enter, its corner keys the keys they stand for, and Insert a key that
+// does not end a pause.
 TEST(Terminfo, KeyStringsReadAsTheirKeys) {
   test::ScopedEnvironment term("TERM", std::nullopt);
   const Description description("xterm-256color");
@@ -125,6 +126,7 @@ TEST(Terminfo, KeyStringsReadAsTheirKeys) {
       {"\x1bOM", InputEvent::charKey(13)},  // kent
       {"\x1bOP", InputEvent::extendedKey(pc::F1)},
       {"\x1b[Z", InputEvent::extendedKey(pc::SHIFT_TAB)},
+      {"\x1b[2~", InputEvent::extendedKey(pc::INSERT, false)},  // kich1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes + 1);
