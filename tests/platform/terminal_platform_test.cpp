@@ -386,12 +386,12 @@ TEST_F(PseudoTerminal, EndOfInputEndsOnce) {
 // Poll saw input, so a read takes all there is: only a read that fills the
 // buffer may have more behind it, an interrupted read is made again, and
 // one that finds nothing after all leaves the rest to the next poll; any
-// other failure is the terminal gone. The reads are scripted; one more
-// than the script is an end of input.
+// other failure, or the end, is the terminal gone. The reads are
+// scripted; one more than the script fails as a line gone (EIO).
 TEST_F(PseudoTerminal, ReadsAgainOnlyWhenThereMayBeMore) {
   constexpr long FULL = -1;  // as many bytes as the buffer holds
   struct Read {
-    int error;  // or 0, for that many bytes
+    int error;  // or 0, for that many bytes (0 bytes: the end)
     long bytes;
   };
   const struct Case {
@@ -407,6 +407,9 @@ TEST_F(PseudoTerminal, ReadsAgainOnlyWhenThereMayBeMore) {
       {"a full buffer, interrupted, then nothing", {{0, FULL}, {EINTR, 0}, {EAGAIN, 0}}},
       {"a failure", {{EIO, 0}}, true},
       {"a full buffer, then a failure", {{0, FULL}, {EIO, 0}}, true},
+      // The end after an interruption: errno still says EINTR.
+      {"interrupted, then the end", {{EINTR, 0}, {0, 0}}, true},
+      {"a full buffer, then the end", {{0, FULL}, {0, 0}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -415,11 +418,8 @@ TEST_F(PseudoTerminal, ReadsAgainOnlyWhenThereMayBeMore) {
     std::size_t calls = 0;
     std::size_t fed = 0;
     platform_->readWith([&](int, void* buffer, std::size_t size) -> ssize_t {
-      if (calls == c.reads.size()) {
-        ++calls;
-        return 0;  // the end of input
-      }
-      const Read& read = c.reads[calls++];
+      const Read read = calls < c.reads.size() ? c.reads[calls] : Read{EIO, 0};
+      ++calls;
       if (read.error != 0) {
         errno = read.error;
         return -1;
