@@ -387,29 +387,32 @@ TEST_F(PseudoTerminal, EndOfInputEndsOnce) {
 // buffer may have more behind it, an interrupted read is made again, and
 // one that finds nothing after all leaves the rest to the next poll; any
 // other failure, or the end, is the terminal gone. The reads are
-// scripted; one more than the script fails as a line gone (EIO).
+// scripted; one more than the script fails as a line gone does (EIO).
 TEST_F(PseudoTerminal, ReadsAgainOnlyWhenThereMayBeMore) {
-  constexpr long FULL = -1;  // as many bytes as the buffer holds
+  constexpr long FULL = -2;  // as many bytes as the buffer holds
+  // What read returns, and errno as it leaves it: on a success, what an
+  // earlier call left there, which must not count.
   struct Read {
-    int error;  // or 0, for that many bytes (0 bytes: the end)
-    long bytes;
+    long result;
+    int error;
   };
   const struct Case {
     const char* name;
     std::vector<Read> reads;
     bool ends = false;
   } cases[] = {
-      {"a short read", {{0, 3}}},
-      {"a full buffer, then nothing after all", {{0, FULL}, {EAGAIN, 0}}},
-      {"a full buffer, then the rest", {{0, FULL}, {0, 5}}},
-      {"two full buffers", {{0, FULL}, {0, FULL}, {0, 1}}},
-      {"interrupted, then the bytes", {{EINTR, 0}, {0, 2}}},
-      {"a full buffer, interrupted, then nothing", {{0, FULL}, {EINTR, 0}, {EAGAIN, 0}}},
-      {"a failure", {{EIO, 0}}, true},
-      {"a full buffer, then a failure", {{0, FULL}, {EIO, 0}}, true},
-      // The end after an interruption: errno still says EINTR.
-      {"interrupted, then the end", {{EINTR, 0}, {0, 0}}, true},
-      {"a full buffer, then the end", {{0, FULL}, {0, 0}}, true},
+      {"a short read", {{3, 0}}},
+      {"a short read, errno left at EINTR", {{3, EINTR}}},
+      {"a full buffer, then nothing after all", {{FULL, 0}, {-1, EAGAIN}}},
+      {"a full buffer, then the rest", {{FULL, 0}, {5, 0}}},
+      {"two full buffers", {{FULL, 0}, {FULL, 0}, {1, 0}}},
+      {"interrupted, then the bytes", {{-1, EINTR}, {2, EINTR}}},
+      {"a full buffer, interrupted, then nothing", {{FULL, 0}, {-1, EINTR}, {-1, EAGAIN}}},
+      {"a failure", {{-1, EIO}}, true},
+      {"a full buffer, then a failure", {{FULL, 0}, {-1, EIO}}, true},
+      {"interrupted, then the end", {{-1, EINTR}, {0, EINTR}}, true},
+      {"the end, errno left at EAGAIN", {{0, EAGAIN}}, true},
+      {"a full buffer, then the end", {{FULL, 0}, {0, 0}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -418,13 +421,11 @@ TEST_F(PseudoTerminal, ReadsAgainOnlyWhenThereMayBeMore) {
     std::size_t calls = 0;
     std::size_t fed = 0;
     platform_->readWith([&](int, void* buffer, std::size_t size) -> ssize_t {
-      const Read read = calls < c.reads.size() ? c.reads[calls] : Read{EIO, 0};
+      const Read read = calls < c.reads.size() ? c.reads[calls] : Read{-1, EIO};
       ++calls;
-      if (read.error != 0) {
-        errno = read.error;
-        return -1;
-      }
-      const std::size_t n = read.bytes == FULL ? size : static_cast<std::size_t>(read.bytes);
+      errno = read.error;
+      if (read.result == -1) return -1;
+      const std::size_t n = read.result == FULL ? size : static_cast<std::size_t>(read.result);
       std::memset(buffer, 'k', n);
       fed += n;
       return static_cast<ssize_t>(n);
