@@ -1,5 +1,6 @@
-// Writing all of a buffer to the terminal: a write cut short (a signal
-// while the terminal's buffer is full) goes on from where it stopped.
+// The restore guard on its own, on pipes in place of a terminal: the
+// signals it turns into flags, the handlers it puts back, the give-back
+// written once per arming, and writes cut short by a signal.
 #include "platform/terminal/restore_guard.hpp"
 
 #include <gtest/gtest.h>
@@ -7,18 +8,149 @@
 #include <algorithm>
 #include <csignal>
 #include <cstddef>
+#include <exception>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/kit/child_run.hpp"
 
 namespace dorvanex {
 namespace {
 
 void ignoreSignal(int) {}
+void otherHandler(int) {}
+void otherTerminate() { std::abort(); }
+
+// All a pipe holds now; its read end is non-blocking.
+std::string drain(int fd) {
+  std::string all;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    all.append(buffer, static_cast<std::size_t>(n));
+  return all;
+}
+
+class RestoreGuard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::pipe2(wake_, O_NONBLOCK | O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out_, O_NONBLOCK | O_CLOEXEC), 0);
+  }
+  void TearDown() override {
+    for (int fd : {wake_[0], wake_[1], out_[0], out_[1]}) ::close(fd);
+  }
+  // A pipe is no terminal: setting its modes fails, and the rest goes on.
+  void install() { installRestoreGuard(out_[1], termios{}, wake_[1]); }
+
+  int wake_[2] = {-1, -1};
+  int out_[2] = {-1, -1};
+};
+
+TEST_F(RestoreGuard, EachSignalSetsItsOwnFlagAndWakesTheLoop) {
+  const struct Case {
+    int signal;
+    CaughtSignal flag;
+  } cases[] = {
+      {SIGINT, CaughtSignal::interrupt}, {SIGTERM, CaughtSignal::terminate}, {SIGHUP, CaughtSignal::hangup},
+      {SIGWINCH, CaughtSignal::resize},  {SIGTSTP, CaughtSignal::stop},      {SIGCONT, CaughtSignal::resume},
+  };
+  install();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal);
+    std::raise(c.signal);
+    EXPECT_EQ(drain(wake_[0]).size(), 1u) << "one wake-up byte a signal";
+    for (const Case& other : cases)
+      EXPECT_EQ(takeCaught(other.flag), other.signal == c.signal) << other.signal;
+    EXPECT_FALSE(takeCaught(c.flag)) << "taken once";
+  }
+  removeRestoreGuard();
+}
+
+TEST_F(RestoreGuard, TheHandlersFoundArePutBack) {
+  // One event signal and one crash signal had handlers of their own; the
+  // others had the default.
+  struct sigaction own {};
+  own.sa_handler = otherHandler;
+  sigemptyset(&own.sa_mask);
+  struct sigaction before[2]{};
+  ASSERT_EQ(sigaction(SIGINT, &own, &before[0]), 0);
+  ASSERT_EQ(sigaction(SIGQUIT, &own, &before[1]), 0);
+  const std::terminate_handler terminateBefore = std::set_terminate(otherTerminate);
+  install();
+  removeRestoreGuard();
+  const auto handler = [](int signal) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    return now.sa_handler;
+  };
+  EXPECT_EQ(handler(SIGINT), &otherHandler);
+  EXPECT_EQ(handler(SIGQUIT), &otherHandler);
+  for (int signal : {SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    EXPECT_EQ(handler(signal), SIG_DFL) << signal;
+  }
+  EXPECT_EQ(std::get_terminate(), &otherTerminate);
+  std::set_terminate(terminateBefore);
+  sigaction(SIGINT, &before[0], nullptr);
+  sigaction(SIGQUIT, &before[1], nullptr);
+}
+
+// The give-back is written once for each arming: a second end, such as an
+// exit after a give-back, writes nothing more. From a signal, a CAN first.
+TEST_F(RestoreGuard, GivesBackOncePerArming) {
+  install();
+  setRestoreBytes("AB");
+  restoreTerminal(false);
+  EXPECT_EQ(drain(out_[0]), "") << "not armed yet";
+  armRestore();
+  restoreTerminal(false);
+  EXPECT_EQ(drain(out_[0]), "AB");
+  restoreTerminal(true);
+  EXPECT_EQ(drain(out_[0]), "") << "given back already";
+  armRestore();
+  setRestoreBytes("CDE");
+  restoreTerminal(true);
+  EXPECT_EQ(drain(out_[0]),
+            "\x18"
+            "CDE");
+  removeRestoreGuard();
+}
+
+// A stop returns once the process is continued, and that continue is not
+// left flagged for the loop to take the terminal a second time. In a child,
+// which a process of its own continues once it has stopped.
+TEST(StopProcess, ReturnsOnContinueWithTheContinueNotFlagged) {
+  const test::ChildRun run = test::runInChild([]() -> std::string {
+    installRestoreGuard(-1, termios{}, -1);
+    const pid_t stopped = ::getpid();
+    const pid_t waker = ::fork();
+    if (waker == 0) {
+      for (;;) {
+        std::ifstream stat("/proc/" + std::to_string(stopped) + "/stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        if (state == "T") {
+          ::kill(stopped, SIGCONT);
+          ::_exit(0);
+        }
+        ::usleep(1000);
+      }
+    }
+    stopProcess();
+    const bool flagged = takeCaught(CaughtSignal::resume);
+    ::waitpid(waker, nullptr, 0);
+    removeRestoreGuard();
+    return flagged ? "the continue is still flagged" : "";
+  });
+  EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+  EXPECT_EQ(run.output, "");
+}
 
 TEST(WriteAll, AWriteCutShortGoesOnWhereItStopped) {
   int fds[2];

@@ -230,10 +230,12 @@ TEST_F(PseudoTerminal, OpensWithStandardInputClosed) {
     ::close(0);
     std::string whyNot;
     const std::unique_ptr<TerminalPlatform> platform = openTerminalAt(path.c_str(), smallText, whyNot);
-    return platform ? "opened" : whyNot;
+    if (!platform) return whyNot;
+    // Standard input is now that very terminal.
+    return platform->standardInputIsConsole() ? "opened, input the console" : "opened, input elsewhere";
   });
   EXPECT_TRUE(run.exitedWith(0)) << run.describe();
-  EXPECT_EQ(run.output, "opened");
+  EXPECT_EQ(run.output, "opened, input the console");
 }
 
 TEST_F(PseudoTerminal, KeysAreReadAndDecoded) {
@@ -344,6 +346,13 @@ TEST_F(PseudoTerminal, EscapeDelayFromTheEnvironment) {
     type("OQ");
     EXPECT_EQ(next(), InputEvent::extendedKey(pc::F1 + 1));
   }
+  // None at all: an escape is Esc as soon as the wait has read it.
+  setenv("ESCDELAY", "0", 1);
+  platform_.reset();
+  open();
+  type("\x1b");
+  platform_->waitForInput(platform_->now() + std::chrono::duration_cast<Instant>(5s));
+  EXPECT_EQ(platform_->readEvent(), InputEvent::charKey(27));
 }
 
 // Without ESCDELAY an escape waits as long as the manual says.
