@@ -27,6 +27,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -212,6 +213,47 @@ TEST_F(PseudoTerminal, StreamsThatAreNotThisTerminal) {
   open();
   EXPECT_FALSE(platform_->standardInputIsConsole());
   EXPECT_FALSE(platform_->standardOutputIsConsole());
+}
+
+// Opened as /dev/tty, in a session whose controlling terminal this is: a
+// stream opened from /dev/tty is the console, one on another terminal is
+// not. In a session leader forked for it, which reports in its status.
+TEST_F(PseudoTerminal, StreamsOfTheControllingTerminal) {
+  std::string whyNot;
+  const std::unique_ptr<test::PseudoTerminal> other = test::PseudoTerminal::open(25, 80, whyNot);
+  if (!other) GTEST_SKIP() << whyNot;
+  const std::string path = pty_->path();
+  const std::string otherPath = other->path();
+  std::fflush(nullptr);
+  const test::ChildRun run = test::runInChild([&]() -> std::string {
+    const pid_t leader = ::fork();
+    if (leader == 0) {
+      // The first terminal a session leader opens becomes its own.
+      if (::setsid() < 0 || ::open(path.c_str(), O_RDWR) < 0) ::_exit(10);
+      const int elsewhere = ::open(otherPath.c_str(), O_RDWR | O_NOCTTY);
+      const int controlling = ::open("/dev/tty", O_RDWR);
+      if (elsewhere < 0 || controlling < 0 || ::dup2(elsewhere, 0) < 0 || ::dup2(controlling, 1) < 0)
+        ::_exit(11);
+      std::string why;
+      std::unique_ptr<TerminalPlatform> platform = openTerminal(smallText, why);
+      if (!platform) ::_exit(12);
+      const int status =
+          (platform->standardInputIsConsole() ? 1 : 0) + (platform->standardOutputIsConsole() ? 2 : 0);
+      platform.reset();
+      ::_exit(status);
+    }
+    int status = 0;
+    if (leader < 0 || ::waitpid(leader, &status, 0) != leader || !WIFEXITED(status)) return "no report";
+    switch (WEXITSTATUS(status)) {
+      case 2: return "output the console";
+      case 0: return "neither";
+      case 1: return "input the console";
+      case 3: return "both";
+      default: return "could not be set up: " + std::to_string(WEXITSTATUS(status));
+    }
+  });
+  EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+  EXPECT_EQ(run.output, "output the console");
 }
 
 TEST_F(PseudoTerminal, OnlyOneAtATime) {
