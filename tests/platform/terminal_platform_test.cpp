@@ -198,6 +198,8 @@ TEST_F(PseudoTerminal, RawWhileTakenAndExactlyAsFoundAfterwards) {
   const termios raw = now();
   EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
   EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+  EXPECT_EQ(raw.c_cc[VMIN], 1);
+  EXPECT_EQ(raw.c_cc[VTIME], 0) << "a read waits for no timer";
   EXPECT_NE(output().find("\x1b[?1h\x1b="), std::string::npos) << "keypad transmit mode";
   platform_->giveBack();
   EXPECT_TRUE(sameModes(now(), found_));
@@ -271,10 +273,13 @@ TEST_F(PseudoTerminal, OpensWithStandardInputClosed) {
   const test::ChildRun run = test::runInChild([&]() -> std::string {
     ::close(0);
     std::string whyNot;
-    const std::unique_ptr<TerminalPlatform> platform = openTerminalAt(path.c_str(), smallText, whyNot);
+    std::unique_ptr<TerminalPlatform> platform = openTerminalAt(path.c_str(), smallText, whyNot);
     if (!platform) return whyNot;
-    // Standard input is now that very terminal.
-    return platform->standardInputIsConsole() ? "opened, input the console" : "opened, input elsewhere";
+    // Standard input is now that very terminal, and is closed with it.
+    const bool console = platform->standardInputIsConsole();
+    platform.reset();
+    if (::fcntl(0, F_GETFD) != -1) return "descriptor 0 left open";
+    return console ? "opened, input the console" : "opened, input elsewhere";
   });
   EXPECT_TRUE(run.exitedWith(0)) << run.describe();
   EXPECT_EQ(run.output, "opened, input the console");
@@ -554,11 +559,18 @@ TEST_F(PseudoTerminal, PresentAndGiveBack) {
   platform_->bell();
   EXPECT_EQ(output(), "\a");
   platform_->giveBack();
-  vt.run(output());
+  const std::string givenBack = output();
+  EXPECT_EQ(givenBack.find('\x18'), std::string::npos) << "a CAN is for an end that cut output off";
+  vt.run(givenBack);
   EXPECT_TRUE(vt.errors().empty());
   EXPECT_TRUE(vt.cursorVisible());
   EXPECT_EQ(vt.cursorRow(), 16);
   EXPECT_EQ(vt.cursorColumn(), 1);
+  // Given back, the terminal is the shell's: nothing more is sent to it.
+  frame.cells[0][0].glyph = 'E';
+  platform_->present(frame);
+  platform_->bell();
+  EXPECT_EQ(output(), "");
 }
 
 // An exit, a terminate or a crash with the terminal taken (a call the program did
