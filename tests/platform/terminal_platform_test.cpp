@@ -421,6 +421,11 @@ TEST_F(PseudoTerminal, WaitEndsAtItsDeadline) {
   const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(30ms);
   while (platform_->now() < deadline) platform_->waitForInput(deadline);
   EXPECT_EQ(platform_->readEvent(), std::nullopt);
+  // A deadline already past is a look without a wait: a thousand of them
+  // take far less than the second that a millisecond each would.
+  const Instant start = platform_->now();
+  for (int i = 0; i < 1000; ++i) platform_->waitForInput(deadline);
+  EXPECT_LT(platform_->now() - start, std::chrono::duration_cast<Instant>(500ms));
 }
 
 TEST_F(PseudoTerminal, EndOfInputEndsOnce) {
