@@ -627,6 +627,12 @@ TEST_F(PseudoTerminal, AnExitWhileTakenGivesTheTerminalBack) {
 // it in place of what was there before.
 TEST_F(PseudoTerminal, FirstPresentDrawsEvenABlankFrame) {
   open();
+  // Until then a resize draws nothing: there is no frame yet to draw.
+  output();
+  kill(getpid(), SIGWINCH);
+  const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(20ms);
+  while (platform_->now() < deadline) platform_->waitForInput(deadline);
+  EXPECT_EQ(output(), "");
   test::VtermScreen vt(25, 80);
   vt.run("\x1b[1;1Hshell");
   vt.run(output());
