@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -18,7 +19,9 @@
 #include "platform/codec/capability.hpp"
 #include "platform/codec/terminal_strings.hpp"
 #include "platform/pc_keys.hpp"
+#include "tests/kit/child_run.hpp"
 #include "tests/kit/scoped_environment.hpp"
+#include "tests/kit/temp_folder.hpp"
 #include "tests/platform/capability_cases.hpp"
 
 // Last: it names every capability with a plain lower-case macro.
@@ -138,6 +141,26 @@ TEST(Terminfo, KeyStringsReadAsTheirKeys) {
     }
     EXPECT_TRUE(found);
   }
+}
+
+// Only escape sequences are the entry's keys: a longer string led by
+// another byte (an 8-bit CSI) and a lone escape are left to the decoder.
+// On an entry of the test's own, compiled with tic.
+TEST(Terminfo, KeyStringsAreOnlyEscapeSequences) {
+  const test::TempFolder folder;
+  const std::string source =
+      "kit-keys|keys of every length,\n\tcup=\\E[%i%p1%d;%p2%dH, kcub1=\\EOD, kcuu1=\\233A, kcud1=\\E,\n";
+  folder.writeFile("kit-keys.src", std::vector<std::uint8_t>(source.begin(), source.end()));
+  const test::ChildRun tic = test::runProgram({"tic", "-o", folder.path(), folder.pathOf("kit-keys.src")});
+  if (tic.exitedWith(127)) GTEST_SKIP() << "no tic to compile the entry";
+  ASSERT_TRUE(tic.exitedWith(0)) << tic.describe() << ": " << tic.errors;
+  const test::ScopedEnvironment terminfo("TERMINFO", folder.path());
+  const Description description("kit-keys");
+  ASSERT_TRUE(description.loaded()) << description.whyNot();
+  const std::vector<KeyString> keys = readKeyStrings();
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].bytes, "\x1bOD");
+  EXPECT_EQ(keys[0].event, InputEvent::extendedKey(pc::LEFT));
 }
 
 TEST(Terminfo, XtermStringsAreThoseOfTheXterm256colorEntry) {
