@@ -63,6 +63,9 @@ inline constexpr CapabilityCase CAPABILITY_CASES[] = {
     {"%?%p1%t%?%p2%tboth%eone%;%eneither%;",  1, 0, "one"},
     {"%?%p1%t%?%p2%tboth%eone%;%eneither%;",  0, 1, "neither"},
     {"%?%p1%t%?%p2%tboth%eone%;%eneither%;",  1, 1, "both"},
+    // Left open: the branch not taken runs to the end of the string.
+    {"%?%p1%tyes",                            0, 0, ""},
+    {"%?%p1%tyes%eno",                        1, 0, "yes"},
     // A termcap-style string takes the parameters off the stack.
     {"\x1b[%d;%dH",                           5, 7, "\x1b[5;7H"},
     // An empty stack gives 0; an unknown operator is skipped.

@@ -134,6 +134,7 @@ inline const std::vector<KeyCase> KEY_CASES = {
     // Keypad in application mode.
     {"keypad enter", {{"\x1bOM", {K(13)}}}},
     {"keypad digits and signs", {{"\x1bOp\x1bOy\x1bOk\x1bOm", {K('0'), K('9'), K('+'), K('-')}}}},
+    {"keypad tab and the other signs", {{"\x1bOI\x1bOj\x1bOl\x1bOn\x1bOo\x1bOX", {K(9), K('*'), K(','), K('.'), K('/'), K('=')}}}},
 
     // Alt with a key, from an escape prefix.
     {"alt+x", {{"\x1bx", {ALT('x')}}}},
