@@ -269,6 +269,41 @@ TEST(Renderer, EveryCellInItsColours) {
   }
 }
 
+// Each terminal is sent the colours it has: none below eight, the bright
+// foregrounds as themselves only from sixteen on, as their dark ones below.
+TEST(Renderer, ColoursAsManyAsTheTerminalHas) {
+  constexpr int NONE = VtermScreen::DEFAULT_COLOUR;
+  struct Shown {
+    int foreground, background;
+  };
+  struct Case {
+    int colours;
+    Shown brightOnBlue, redOnBlack;
+  } cases[] = {
+      {0, {NONE, NONE}, {NONE, NONE}},
+      {7, {NONE, NONE}, {NONE, NONE}},
+      {8, {3, 4}, {1, 0}},
+      {15, {3, 4}, {1, 0}},
+      {16, {11, 4}, {1, 0}},
+      {256, {11, 4}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    TerminalStrings strings = xtermTerminalStrings();
+    strings.colours = c.colours;
+    Renderer renderer(strings, utf8Charset(), true);
+    VtermScreen vt(25, 80);
+    Frame frame;
+    frame.at(1, 1) = Cell{'Y', 0x1E};
+    frame.at(1, 2) = Cell{'R', 0x04};
+    vt.run(renderer.render(frame, 25, 80));
+    EXPECT_EQ(vt.at(1, 1), U'Y') << c.colours;
+    EXPECT_EQ(vt.foregroundAt(1, 1), c.brightOnBlue.foreground) << c.colours;
+    EXPECT_EQ(vt.backgroundAt(1, 1), c.brightOnBlue.background) << c.colours;
+    EXPECT_EQ(vt.foregroundAt(1, 2), c.redOnBlack.foreground) << c.colours;
+    EXPECT_EQ(vt.backgroundAt(1, 2), c.redOnBlack.background) << c.colours;
+  }
+}
+
 TEST(Renderer, EscapeBytesInTheFrameStayGlyphs) {
   using namespace std::string_literals;  // the NUL byte is part of the text
   const std::string hostile = "\x1b]2;TITLE\x07\x1b[?1049h\x9b\x0d\x0a\x00\xff\xc9\xcd"s;

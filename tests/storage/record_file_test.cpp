@@ -547,8 +547,6 @@ TEST(RecordFileShortWrites, AreDiskFullAndLeaveTheFileAsItWas) {
   }
 }
 
-// A file system that takes nothing of the undo's write is not asked for
-// ever: the undo gives up, and the write is reported.
 // The old bytes are kept for the undo however few each read brings.
 TEST_F(RecordFileTest, AnUndoKeepsTheOldBytesThroughShortReads) {
   const Bytes old = patternBytes(500, 7);
@@ -560,6 +558,19 @@ TEST_F(RecordFileTest, AnUndoKeepsTheOldBytesThroughShortReads) {
   EXPECT_EQ(folder.readFile("mapone.map"), old);
 }
 
+// And put back however few each write of the undo takes.
+TEST_F(RecordFileTest, AnUndoPutsTheOldBytesBackThroughShortWrites) {
+  const Bytes old = patternBytes(500, 7);
+  folder.writeFile("mapone.map", old);
+  ASSERT_EQ(open("mapone.map"), "ok");
+  fs.shortenCall(Call::write, 1, 100);
+  for (int nth = 2; nth <= 4; ++nth) fs.shortenCall(Call::write, nth, 1);
+  EXPECT_EQ(write(1, 1, patternBytes(L, 8), L), "Disk full");
+  EXPECT_EQ(folder.readFile("mapone.map"), old);
+}
+
+// A file system that takes nothing of the undo's write is not asked for
+// ever: the undo gives up, and the write is reported.
 TEST_F(RecordFileTest, AnUndoTakenNothingOfGivesUp) {
   folder.writeFile("mapone.map", patternBytes(500, 7));
   ASSERT_EQ(open("mapone.map"), "ok");
