@@ -23,6 +23,8 @@ TEST(Capability, PaddingRemoved) {
   } cases[] = {
       {"\x1b[H$<5>", "\x1b[H"},
       {"$<2*>a$<1/>b", "ab"},
+      // An empty delay is padding too, and ends at its own ">".
+      {"a$<>b>c", "ab>c"},
       {"a$<unclosed", "a$<unclosed"},
       {"$ and < alone", "$ and < alone"},
   };

@@ -173,6 +173,8 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"csi u", {{"\x1b[97;5u", {S}}}},
     {"modifyOtherKeys", {{"\x1b[27;5;13~", {S}}}},
     {"intermediate byte", {{"\x1b[1 q", {S}}}},
+    {"the last intermediate byte", {{"\x1b[2/q", {S}}}},
+    {"parameter after an intermediate breaks", {{"\x1b[1 0q", {S, K('1'), K(' '), K('0'), K('q')}}}},
     {"runaway parameters break at once", {{"\x1b[" + std::string(70, '1'), [] {
                                              Events e{S};
                                              for (int i = 0; i < 70; ++i) e.push_back(K('1'));
