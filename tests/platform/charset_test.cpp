@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -50,6 +51,19 @@ TEST(LocaleCharset, NamesAsTheSystemSpellsThem) {
   EXPECT_EQ(knownCharset("ANSI_X3.4-1968")->bytes['A'], 'A');
 }
 
+// Bytes 0 and 255 are blanks, and no typed character is either of them,
+// in a set of one byte a character as in UTF-8: Latin-1's no-break space
+// (U+00A0, code page 437's 255) is not taken for it.
+TEST(LocaleCharset, TheTwoBlanksAreNoSetsCharacters) {
+  for (const char* name : {"ANSI_X3.4-1968", "ISO-8859-1", "ISO-8859-15"}) {
+    const std::optional<LocaleCharset> set = knownCharset(name);
+    ASSERT_TRUE(set) << name;
+    EXPECT_EQ(int{set->bytes[0]}, 0) << name;
+    EXPECT_EQ(int{set->bytes[255]}, 0) << name;
+    EXPECT_EQ(int{screenBytesOf(*set)[0xA0]}, 0) << name;
+  }
+}
+
 // Only a single byte from 0xA0 on: never a control of some terminal, never
 // a character that may take two cells, never a shift sequence.
 TEST(LocaleCharset, OtherSetsThroughIconv) {
@@ -91,6 +105,14 @@ TEST(LocaleCharset, TheEnvironmentsLocale) {
   {
     const test::LocaleEnvironment utf8("C.UTF-8");
     EXPECT_TRUE(localeCharset().utf8);
+  }
+  {
+    // Asking leaves the process's own locale as it was, not as C.
+    const test::LocaleEnvironment c("C");
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    EXPECT_EQ(localeCodeset(), "ANSI_X3.4-1968");
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C.UTF-8");
+    std::setlocale(LC_CTYPE, "C");
   }
   std::string whyNot;
   const std::unique_ptr<test::MadeLocale> koi8 = test::MadeLocale::make("ru_RU", "KOI8-R", whyNot);
