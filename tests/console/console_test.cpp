@@ -213,6 +213,13 @@ TEST_F(ConsoleTest, WaitAnyKeyBlocksUntilOneKeyAndTakesOnlyIt) {
        {{seconds(1), InputEvent::silentKey()}, {seconds(1), InputEvent::charKey('k')}},
        seconds(1),
        Text()},
+      // The key already read stands in the queue: no wait for the next one.
+      {"a key that gives nothing, one behind, one more later",
+       {{seconds(1), InputEvent::silentKey()},
+        {seconds(1), InputEvent::charKey('k')},
+        {seconds(5), InputEvent::charKey('m')}},
+       seconds(1),
+       Text()},
       {"an extended key",
        {{seconds(1), InputEvent::extendedKey(pc::UP)}, {seconds(1), InputEvent::charKey('k')}},
        seconds(1),
