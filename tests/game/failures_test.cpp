@@ -30,6 +30,7 @@ TEST(GameFailures, EachFileFailureNamesTheSectionItCameFrom) {
       {"the loadMap after a game", Call::read, 3, DEVICE_IO_ERROR, 1, "2B4C:0201"},
       {"saveMap of a new high score", Call::write, 1, DEVICE_FAULT, 2,
        "2B4C:0203"},  // EIO on a write: a write fault
+      {"the close at the end", Call::close, 1, DEVICE_FAULT, 2, "2B4C:0102"},
   };
   for (const Case& c : cases) {
     Scenario scenario;
