@@ -295,6 +295,10 @@ TEST_F(RecordFileTest, NameInOtherLettersIsUsedBeforeANewFileIsMade) {
        nullptr,
        {"MAPONE.MAP.old", "mapone.map", "mapone.max"}},
       {{"sub/MAPONE.MAP"}, "sub/mapone.map", "sub/MAPONE.MAP", {"MAPONE.MAP"}},
+      // The letters at both ends of the alphabet fold; the bytes beside
+      // them ("@" and "`", "[" and "{") are no letters and do not.
+      {{"ZOA.MAP"}, "zoa.map", "ZOA.MAP", {"ZOA.MAP"}},
+      {{"@[.MAP"}, "`{.map", nullptr, {"@[.MAP", "`{.map"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.present.front());

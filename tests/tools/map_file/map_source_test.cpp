@@ -122,6 +122,8 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: X\n", nineRows), 2, "the maze has 9 rows"},
       {sourceWith("name: X\n", {GOOD_ROWS[0]}), 2, "the maze has 1 row; it needs exactly 10"},
       {sourceWith("name: X\n", {"#"}), 3, "maze row 1 has 1 character; every row has exactly 30"},
+      // An empty last line is a line like any other: here the tenth row.
+      {sourceWith("name: X\n", nineRows) + "\n", 12, "maze row 10 has 0 characters"},
       {sourceWith("name: X\n", shortRow), 6, "maze row 4 has 29 characters"},
       {sourceWith("name: X\n", longRow), 7, "maze row 5 has 31 characters"},
       {sourceWith("name: X\n", tabRow), 8, "column 15: a tab in a maze row"},
