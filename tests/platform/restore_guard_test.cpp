@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -74,27 +76,28 @@ TEST_F(RestoreGuard, EachSignalSetsItsOwnFlagAndWakesTheLoop) {
 }
 
 TEST_F(RestoreGuard, TheHandlersFoundArePutBack) {
-  // One event signal and one crash signal had handlers of their own; the
-  // others had the default.
+  const auto handler = [](int signal) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    return now.sa_handler;
+  };
+  // One event signal and one crash signal have handlers of their own; the
+  // others keep what they had (a sanitizer's, or the default).
   struct sigaction own {};
   own.sa_handler = otherHandler;
   sigemptyset(&own.sa_mask);
   struct sigaction before[2]{};
   ASSERT_EQ(sigaction(SIGINT, &own, &before[0]), 0);
   ASSERT_EQ(sigaction(SIGQUIT, &own, &before[1]), 0);
+  const int signals[] = {SIGINT,  SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT,
+                         SIGSEGV, SIGABRT, SIGBUS, SIGFPE,   SIGILL,  SIGQUIT};
+  std::vector<void (*)(int)> found;
+  for (int signal : signals) found.push_back(handler(signal));
   const std::terminate_handler terminateBefore = std::set_terminate(otherTerminate);
   install();
   removeRestoreGuard();
-  const auto handler = [](int signal) {
-    struct sigaction now {};
-    sigaction(signal, nullptr, &now);
-    return now.sa_handler;
-  };
+  for (std::size_t i = 0; i < std::size(signals); ++i) EXPECT_EQ(handler(signals[i]), found[i]) << signals[i];
   EXPECT_EQ(handler(SIGINT), &otherHandler);
-  EXPECT_EQ(handler(SIGQUIT), &otherHandler);
-  for (int signal : {SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-    EXPECT_EQ(handler(signal), SIG_DFL) << signal;
-  }
   EXPECT_EQ(std::get_terminate(), &otherTerminate);
   std::set_terminate(terminateBefore);
   sigaction(SIGINT, &before[0], nullptr);
