@@ -238,6 +238,13 @@ TEST_F(RecordFileTest, ShorterTransfersTouchOnlyTheStartOfTheRecord) {
   Bytes expected = file;
   expected[10] = 1, expected[11] = 2, expected[12] = 3;
   EXPECT_EQ(folder.readFile("short.dat"), expected);
+
+  // The shortest is no bytes at all: neither is refused, and neither
+  // touches a byte, even past the end of the file.
+  EXPECT_EQ(read(1, 2, buffer, 0), "ok");
+  EXPECT_EQ(buffer[0], file[10]);
+  EXPECT_EQ(write(1, 9, Bytes{7}, 0), "ok");
+  EXPECT_EQ(folder.readFile("short.dat"), expected);
 }
 
 TEST_F(RecordFileTest, NamesAndTheOrderOfTheChecks) {
