@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <limits.h>  // NOLINT(modernize-deprecated-headers): POSIX PATH_MAX and NAME_MAX
 
 #include <cerrno>
 #include <cstdint>
@@ -16,6 +17,32 @@ namespace {
 // A call the operating system refuses hands its errno back, a close's
 // among them: the record files report a close that fails (on a network
 // disk, the last of a save may fail only there).
+// Names the system could never open are refused before they are tried: a
+// path of PATH_MAX bytes or more, a last part longer than NAME_MAX, a NUL,
+// a folder's trailing slash. Only the last part is held to NAME_MAX.
+TEST(PosixFileSystem, NamesItCouldNeverOpenAreRefused) {
+  const PosixFileSystem fs;
+  const std::string longest(NAME_MAX, 'n');
+  const struct Case {
+    std::string name;
+    bool accepted;
+  } cases[] = {
+      {"mapone.map", true},
+      {longest, true},
+      {longest + "n", false},
+      {"d/" + longest, true},
+      {"d/" + longest + "n", false},
+      {longest + "/m", true},
+      {std::string(PATH_MAX - 2, '/') + "m", true},
+      {std::string(PATH_MAX - 2, '/') + "mm", false},
+      {"maps/", false},
+      {std::string("a\0b", 3), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs.acceptsName(c.name), c.accepted) << c.name.size() << " bytes: " << c.name.substr(0, 12);
+  }
+}
+
 TEST(PosixFileSystem, RefusedCallsOnAHandleHandBackTheirErrno) {
   PosixFileSystem fs;
   const int notOpen = -1;
