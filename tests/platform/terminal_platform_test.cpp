@@ -98,6 +98,11 @@ class PseudoTerminal : public ::testing::Test {
       platform_->waitForInput(deadline);
     }
   }
+  // Waits until span from now has passed, taking in what comes meanwhile.
+  void waitOut(std::chrono::milliseconds span) {
+    const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(span);
+    while (platform_->now() < deadline) platform_->waitForInput(deadline);
+  }
   termios now() {
     termios t{};
     tcgetattr(pty_->terminal(), &t);
@@ -308,8 +313,7 @@ TEST_F(PseudoTerminal, ReadsOnlyWhenAWaitSawInputAndWritesOnlyChanges) {
   frame.cells[1][1].glyph = 'C';
   // Waits to a deadline 20 ms on, after which no key is there to take.
   const auto waitOutNothingRead = [&] {
-    const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(20ms);
-    while (platform_->now() < deadline) platform_->waitForInput(deadline);
+    waitOut(20ms);
     EXPECT_EQ(platform_->readEvent(), std::nullopt);
   };
   struct Step {
@@ -630,8 +634,7 @@ TEST_F(PseudoTerminal, FirstPresentDrawsEvenABlankFrame) {
   // Until then a resize draws nothing: there is no frame yet to draw.
   output();
   kill(getpid(), SIGWINCH);
-  const Instant deadline = platform_->now() + std::chrono::duration_cast<Instant>(20ms);
-  while (platform_->now() < deadline) platform_->waitForInput(deadline);
+  waitOut(20ms);
   EXPECT_EQ(output(), "");
   test::VtermScreen vt(25, 80);
   vt.run("\x1b[1;1Hshell");
