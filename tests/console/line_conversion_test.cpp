@@ -108,6 +108,9 @@ TEST(LineConversion, NumberAndTextOfEachLine) {
       {"&", is(0), AS_TYPED},
       {"&8", refused(), AS_TYPED},
       {"&HG", refused(), AS_TYPED},
+      // The ends of each digit range, and a sign between them that is none.
+      {"&H9aA", is(0x9AA), AS_TYPED},
+      {"&H:", refused(), AS_TYPED},
       {"&H1 F", refused(), AS_TYPED},
       {"  &H1F  ", is(31), text("&H1F")},
 
