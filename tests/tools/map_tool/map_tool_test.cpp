@@ -303,13 +303,16 @@ TEST(MapTool, ShowMakesOddBytesVisible) {
     const auto b = static_cast<unsigned char>(byte);
     EXPECT_TRUE(b == '\n' || (b >= 32 && b <= 126)) << "raw byte " << int(b);
   }
-  for (const char* part :
-       {"name          \"\\x00\\x1B\\\"T MAZE", "initials      \"A\\xE9   \"", "high score    120",
-        "dot count     107 (the maze has 107)", "player start  row 2, column 2",
-        "chaser start  row 9, column 29", "           3  #.#?##.####.######.####.####.#\n",
-        // The start cells as the game draws them, a blank and a dot under them.
-        "           2  #C...........................#\n", "           9  #...........................G#\n",
-        "row 3, column 4 holds 0x07", "file          347 bytes\n"}) {
+  // The picture from its column numbers to the tenth row.
+  const std::string firstRow = "123456789012345678901234567890\n           1  " + GOOD_ROWS[0] + "\n";
+  const std::string lastRow = "\n          10  " + GOOD_ROWS[9] + "\nodd bytes";
+  for (const std::string& part : std::vector<std::string>{
+           firstRow, lastRow, "name          \"\\x00\\x1B\\\"T MAZE", "initials      \"A\\xE9   \"",
+           "high score    120", "dot count     107 (the maze has 107)", "player start  row 2, column 2",
+           "chaser start  row 9, column 29", "           3  #.#?##.####.######.####.####.#\n",
+           // The start cells as the game draws them, a blank and a dot under them.
+           "           2  #C...........................#\n", "           9  #...........................G#\n",
+           "row 3, column 4 holds 0x07", "file          347 bytes\n"}) {
     EXPECT_NE(shown.out.find(part), std::string::npos) << part << "\n" << shown.out;
   }
 }
@@ -416,6 +419,8 @@ TEST(MapTool, CommandLine) {
   ASSERT_EQ(limit.size(), 1u << 20);
   write("limit.txt", limit);
   write("over.txt", " " + limit);
+  // A fault on the first line is told with its line as any other.
+  write("first.txt", "frob: 1\n");
   const std::string notAMap = ": not a map file: it is ";
   const std::string oneRecord = ", and a map file is one record of 347 bytes\n";
   const std::string fewerWarning =
@@ -438,7 +443,7 @@ TEST(MapTool, CommandLine) {
       {{"build", "a.txt", "b.txt", "-o", "c"}, 2, false, "one source at a time"},
       {{"build", "-x"}, 2, false, "unknown option -x"},
       {{"show"}, 2, false, "show: no map file"},
-      {{"check", "a", "b"}, 2, false, "one file at a time"},
+      {{"check", "a", "b"}, 2, false, "check: one file at a time"},
       {{"check", "--bogus"}, 2, false, "unknown option --bogus"},
       {{"check", "-x"}, 2, false, "check: unknown option -x"},
       {{"show", "-", at + "good.map"}, 2, false, "show: unknown option -"},
@@ -446,6 +451,7 @@ TEST(MapTool, CommandLine) {
       {{"check", folder.path()}, 1, false, ": is a directory"},
       {{"build", folder.path(), "-o", folder.path() + "/x.map"}, 1, false, ": is a directory"},
       {{"build", at + "huge.txt", "-o", at + "huge.map"}, 1, false, "huge.txt: too large for a map source\n"},
+      {{"build", at + "first.txt", "-o", at + "first.map"}, 1, false, "first.txt:1: unknown key \"frob\""},
       // What is not one record of 347 bytes is no map file, and a source is
       // none at any length.
       {{"check", at + "empty.map"}, 1, false, "empty.map: not a map file: it is empty" + oneRecord},
