@@ -256,6 +256,43 @@ TEST(Launcher, AFailedCopyEndsWithStatusOne) {
   }
 }
 
+// A map of the player's own whose folder or link cannot be made is not
+// played, and leaves no half-made link behind.
+TEST(Launcher, AFailedLinkEndsWithStatusOne) {
+  using Call = FaultyFileSystem::Call;
+  struct Case {
+    const char* what;
+    std::function<void(FaultyFileSystem&)> faults;
+    std::string err;  // after "dorvanex: " and the test's folder
+  } cases[] = {
+      {"the data home refused", [](auto& f) { f.failCall(Call::makeDirectory, 1, EACCES); },
+       "/home/.local: Permission denied\n"},
+      {"the link refused", [](auto& f) { f.failCall(Call::makeSymlink, 1, EPERM); },
+       "/mapone.map.new: Operation not permitted\n"},
+      {"the link not renamed", [](auto& f) { f.failCall(Call::rename, 1, EACCES); },
+       "/mapone.map: Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Installation installed;
+    installed.root().writeFile("start/mine.map", mapBytes("MINE"));
+    PosixFileSystem disk;
+    FaultyFileSystem faulty{disk};
+    c.faults(faulty);
+    const LaunchRun run = launch({installed.root().path() + "/start/mine.map"}, installed.around(), &faulty);
+    EXPECT_EQ(run.outcome.exitStatus, 1);
+    EXPECT_FALSE(run.outcome.start.has_value());
+    EXPECT_TRUE(run.err.starts_with("dorvanex: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with(c.err)) << run.err;
+    const std::string own = installed.root().path() + "/home/.local/share/dorvanex/own";
+    if (std::filesystem::is_directory(own)) {
+      for (const auto& folder : std::filesystem::directory_iterator(own)) {
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << folder.path();
+      }
+    }
+  }
+}
+
 TEST(Launcher, ListShowsOddBytesAsTheGameDoes) {
   // 0x82 is what the game stores for a typed e-acute, 0xAB a half, 0xC9 a
   // double top left corner; 0x1B must never reach the terminal as an escape.
@@ -422,6 +459,12 @@ TEST(Launcher, FindsTheShippedMapsInBothLayouts) {
                     installed.around().programFolder + "\n");
     }
   }
+  // A file where the first layout's folder would be holds no maps.
+  const Installation packaged("share/games/dorvanex/maps");
+  packaged.root().writeFile("prefix/share/dorvanex/maps", {});
+  PosixFileSystem disk;
+  EXPECT_EQ(shippedMapsFolder(disk, packaged.around().programFolder),
+            packaged.root().path() + "/prefix/share/games/dorvanex/maps");
 }
 
 TEST(Launcher, ShortNamesArePlainFolderNames) {
@@ -445,6 +488,10 @@ TEST(Launcher, TheArgumentFormsThatPlay) {
   Bytes gap = mapBytes("A GAP");
   gap[47 + 4] = ' ';
   root.writeFile("start/mine.map", mapBytes("MINE"));
+  // A stem too long for a folder's name is cut to its first 64 bytes.
+  const std::string longStem(70, 'l');
+  root.writeFile("start/" + longStem + ".map", mapBytes("LONG"));
+  installed.writeShipped("zig.map", mapBytes("ZIG"));
   root.writeFile("start/mapone.map", mapBytes("HERE"));
   root.writeFile("start/notes.txt", {'h', 'e', 'l', 'l', 'o'});
   root.writeFile("start/short.map", Bytes(100, '#'));
@@ -468,8 +515,10 @@ TEST(Launcher, TheArgumentFormsThatPlay) {
   } cases[] = {
       {{"LANTERNS"}, installed.ownFolder("lanterns"), "", 0, ""},
       {{"MapOne"}, installed.ownFolder("mapone"), "", 0, ""},
+      {{"ZIG"}, installed.ownFolder("zig"), "", 0, ""},
       {{"mine.map"}, own + "mine-", at + "start/mine.map", 0, ""},
       {{"./mine.map"}, own + "mine-", at + "start/./mine.map", 0, ""},
+      {{longStem + ".map"}, own + longStem.substr(0, 64) + "-", at + "start/" + longStem + ".map", 0, ""},
       {{at + "start/mine.map"}, own + "mine-", at + "start/mine.map", 0, ""},
       {{"../start/mapone.map"}, own + "mapone-", at + "start/../start/mapone.map", 0, ""},
       {{"--here"}, "start", "", 0, ""},
@@ -502,7 +551,11 @@ TEST(Launcher, TheArgumentFormsThatPlay) {
        "dorvanex: source.map: a map source, not a map file: make a map file from it with \"dorvanex-map "
        "build source.map -o source.map.map\"\n"},
       {{"missing.map"}, "", "", 1, "dorvanex: missing.map: No such file or directory\n"},
-      {{"start"}, "", "", 2, "dorvanex: there is no map called \"start\"; the maps are: lanterns, mapone\n"},
+      {{"start"},
+       "",
+       "",
+       2,
+       "dorvanex: there is no map called \"start\"; the maps are: lanterns, mapone, zig\n"},
       // Started from a folder that cannot be told (removed meanwhile): only
       // what needs it is refused.
       {{"--here"}, "", "", 1, "dorvanex: cannot tell which folder this is (it may have been removed)\n", ""},
@@ -533,8 +586,9 @@ TEST(Launcher, TheArgumentFormsThatPlay) {
     const std::filesystem::path link = std::filesystem::read_symlink(played, error);
     EXPECT_EQ(error ? "" : link.string(), c.link);
   }
-  EXPECT_EQ(root.names("start"), (std::vector<std::string>{"gap.map", "mapone.map", "mine.map", "notes.txt",
-                                                           "short.map", "source.map"}))
+  EXPECT_EQ(root.names("start"),
+            (std::vector<std::string>{"gap.map", longStem + ".map", "mapone.map", "mine.map", "notes.txt",
+                                      "short.map", "source.map"}))
       << "the folder started from is left as it was";
   EXPECT_EQ(root.names("empty"), std::vector<std::string>{});
   EXPECT_EQ(root.names("upper"), std::vector<std::string>{"MAPONE.MAP"});
