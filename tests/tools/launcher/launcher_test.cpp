@@ -123,6 +123,7 @@ TEST(Launcher, CommandLinesThatStartNoGame) {
       {{".hidden"}, 2, "", "dorvanex: there is no map called \".hidden\"" + unknown},
       {{"folder"}, 2, "", "dorvanex: there is no map called \"folder\"" + unknown},
       {{"--lsit"}, 2, "", "dorvanex: unknown option --lsit\n" + USAGE_START + "..."},
+      {{"-q"}, 2, "", "dorvanex: unknown option -q\n" + USAGE_START + "..."},
       {{"mapone", "lanterns"}, 2, "", "dorvanex: one map at a time\n" + USAGE_START + "..."},
       {{"--list", "mapone"}, 2, "", "dorvanex: one map at a time\n" + USAGE_START + "..."},
       {{"--here", "mapone"}, 2, "", "dorvanex: one map at a time\n" + USAGE_START + "..."},
@@ -760,6 +761,17 @@ TEST(Launcher, FindsTheGameInBothLayouts) {
       }
     }
   }
+  // A folder where the first layout's game would be is no game.
+  const Installation packaged;
+  const TempFolder& root = packaged.root();
+  root.removeFile("prefix/libexec/dorvanex/dorvanex");
+  for (const char* folder :
+       {"prefix/libexec/dorvanex/dorvanex", "prefix/lib", "prefix/lib/games", "prefix/lib/games/dorvanex"})
+    root.makeFolder(folder, 0755);
+  root.writeFile("prefix/lib/games/dorvanex/dorvanex", {}, 0755);
+  PosixFileSystem disk;
+  EXPECT_EQ(gameProgram(disk, packaged.around().programFolder),
+            root.path() + "/prefix/lib/games/dorvanex/dorvanex");
 }
 
 }  // namespace
