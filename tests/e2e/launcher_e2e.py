@@ -150,6 +150,20 @@ def a_players_own_map():
         check(not os.path.exists(installed.own_map("mapone")), "a folder for a shipped map that was not played")
 
 
+@case
+def a_game_that_cannot_start():
+    # The launcher's own failure, told and ended with 1, with no terminal.
+    with Installed() as installed:
+        game = os.path.join(installed.root, "prefix", "libexec", "dorvanex", "dorvanex")
+        os.chmod(game, 0o644)
+        env = {k: v for k, v in os.environ.items() if k != "XDG_DATA_HOME"}
+        env["HOME"] = installed.home
+        run = subprocess.run([os.path.join(installed.bin, "dorvanex"), "mapone"], env=env, cwd=installed.start,
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+        said = f"dorvanex: cannot start the game {game}: Permission denied\n".encode()
+        check(run.returncode == 1 and run.stderr == said, f"ended with {run.returncode}: {run.stderr!r}")
+
+
 def made_locale(folder, language, charset):
     """A locale of the character set, made into folder for LOCPATH; its name,
     or None where localedef cannot make it."""
