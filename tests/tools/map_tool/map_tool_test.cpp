@@ -392,6 +392,7 @@ TEST(MapTool, CommandLine) {
   // A source of comments past what any source needs: not read as one.
   write("huge.txt", sourceWith(GOOD_HEADER) + std::string(mapfile::SOURCE_LIMIT, ';'));
   write("broken.txt", "name: X\n");
+  write("indented.txt", " \t name: X\n");
   write("nameless.txt", sourceWith(""));
   std::string exact = sourceWith("name: X\n");
   exact.insert(0, "; " + std::string(347 - exact.size() - 3, 'x') + "\n");
@@ -468,6 +469,7 @@ TEST(MapTool, CommandLine) {
            at + "source.txt -o " + at + "source.map\"\n"},
       {{"show", at + "source.txt"}, 1, false, "source.txt: a map source, not a map file"},
       {{"check", at + "broken.txt"}, 1, false, "broken.txt: a map source, not a map file"},
+      {{"check", at + "indented.txt"}, 1, false, "indented.txt: a map source, not a map file"},
       {{"check", at + "nameless.txt"}, 1, false, "nameless.txt: a map source, not a map file"},
       {{"show", at + "exact.txt"}, 1, false, "exact.txt: a map source, not a map file"},
       // Warnings: a good map still, but for --strict.
