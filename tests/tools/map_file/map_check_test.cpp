@@ -31,7 +31,10 @@ TEST(MapCheck, ProblemsNameTheirCells) {
   std::vector<std::string> edge = GOOD_ROWS;
   edge[4][0] = '.';
   edge[4][1] = '#';
-  // The same in the last column and in the last row.
+  // The same in the first row, in the last column and in the last row.
+  std::vector<std::string> firstRow = GOOD_ROWS;
+  firstRow[0][4] = '.';
+  firstRow[1][4] = '#';
   std::vector<std::string> farEdges = GOOD_ROWS;
   farEdges[4][29] = '.';
   farEdges[4][28] = '#';
@@ -86,6 +89,11 @@ TEST(MapCheck, ProblemsNameTheirCells) {
        "1 dot cannot be reached",
        5,
        {{5, 1}}},
+      {"an unreachable dot in the first row",
+       sourceWith("name: X\n", firstRow),
+       "1 dot cannot be reached",
+       1,
+       {{1, 5}}},
       {"unreachable dots in the last column and the last row",
        sourceWith("name: X\n", farEdges),
        "2 dots cannot be reached",
