@@ -40,6 +40,9 @@ TEST(MapSource, StartMarksKeysAndDefaults) {
       {"outside, by number", sourceWith("name: K\nplayer: 0 -1\nchaser: 11 31\n", byKey), 0, -1, 0, 11, 31, 0,
        107},
       {"dot count given", sourceWith("name: K\ndot-count: -7\n"), 2, 2, ' ', 9, 29, '.', -7},
+      {"blanks about the values, and plus signs",
+       sourceWith("name: K \t\nplayer: 2\t 2 \t\nchaser: +9 +29\t\ndot-count: +107 \t\n", byKey), 2, 2, '.',
+       9, 29, ' ', 107},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
