@@ -16,6 +16,19 @@ TEST(Capability, Expansion) {
   }
 }
 
+// A string ends where its view does, though the terminal entry's bytes
+// after it would read on as a conversion.
+TEST(Capability, AStringCutShortIsReadOnlyToItsEnd) {
+  struct Case {
+    const char* buffer;
+    std::size_t length;
+    const char* expected;
+  } cases[] = {{"ab%d", 3, "ab"}, {"ab%5d", 4, "ab"}, {"%p1%d", 2, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(expandCapability(std::string_view(c.buffer, c.length), 7), c.expected) << c.buffer;
+  }
+}
+
 TEST(Capability, PaddingRemoved) {
   struct Case {
     const char* capability;
