@@ -81,6 +81,7 @@ TEST(MapSource, NamesInUtf8BecomeCodePage437) {
   } cases[] = {
       {"name: CAF\xC3\x89 MAZE\ninitials: \xC3\xA9\xC3\xB1\n", "CAF\x90 MAZE", "\x82\xA4"},
       {"name: ~ !~\ninitials: ~\n", "~ !~", "~"},  // the ends of plain ASCII
+      {"name: \\xaA\\x9f\n", "\xAA\x9F", ""},      // the ends of the hex digits
       {"name: \xC2\xA3 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x96\x91\n", "\x9C \xC9\xCD\xBB \xB0", ""},
       // A character and an escape side by side, and a comment in UTF-8.
       {"; caf\xC3\xA9 \xE2\x82\xAC\nname: \xC3\xA9\\x82\xC3\xA9\n", "\x82\x82\x82", ""},
@@ -171,6 +172,8 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: \xE2\x94\xC0\n"), 1, "column 7: byte 0xE2 does not start a UTF-8 character"},
       // The ends of the ranges of each length and of their second bytes.
       {sourceWith("name: \xDF\xBF\n"), 1, "column 7: the character U+07FF is not in"},
+      {sourceWith("name: \xC2\x80\n"), 1, "column 7: the character U+0080 is not in"},
+      {sourceWith("name: \xC2\xC0\n"), 1, "column 7: byte 0xC2 does not start a UTF-8 character"},
       {sourceWith("name: \xE0\xA0\x80\n"), 1, "column 7: the character U+0800 is not in"},
       {sourceWith("name: \xED\x9F\xBF\n"), 1, "column 7: the character U+D7FF is not in"},
       {sourceWith("name: \xEF\xBF\xBD\n"), 1, "column 7: the character U+FFFD is not in"},
