@@ -29,6 +29,13 @@ TEST(Capability, AStringCutShortIsReadOnlyToItsEnd) {
   }
 }
 
+// A width of more digits stops growing once it reaches 10000, so no string
+// asks for an endless run of blanks.
+TEST(Capability, AWidthStopsGrowing) {
+  EXPECT_EQ(expandCapability("%p1%100000d", 5), std::string(9999, ' ') + "5");
+  EXPECT_EQ(expandCapability("%p1%10000000000d", 5).size(), 10000u);
+}
+
 TEST(Capability, PaddingRemoved) {
   struct Case {
     const char* capability;
