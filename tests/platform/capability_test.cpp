@@ -23,7 +23,7 @@ TEST(Capability, AStringCutShortIsReadOnlyToItsEnd) {
     const char* buffer;
     std::size_t length;
     const char* expected;
-  } cases[] = {{"ab%d", 3, "ab"}, {"ab%5d", 4, "ab"}, {"%p1%d", 2, ""}};
+  } cases[] = {{"ab%d", 3, "ab"}, {"ab%5d", 4, "ab"}, {"%p1%d", 2, ""}, {"%?%p2%tX%eY", 9, ""}};
   for (const Case& c : cases) {
     EXPECT_EQ(expandCapability(std::string_view(c.buffer, c.length), 7), c.expected) << c.buffer;
   }

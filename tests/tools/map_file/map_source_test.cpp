@@ -167,6 +167,7 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: \xE0\x80\xAF\n"), 1, "column 7: byte 0xE0 does not start a UTF-8 character"},
       {sourceWith("name: \xED\xA0\x80\n"), 1, "column 7: byte 0xED does not start a UTF-8 character"},
       {sourceWith("name: \xF4\x90\x80\x80\n"), 1, "column 7: byte 0xF4 does not start a UTF-8 character"},
+      {sourceWith("name: \xF0\x8F\xBF\xBF\n"), 1, "column 7: byte 0xF0 does not start a UTF-8 character"},
       {sourceWith("name: A\xE2\x95\n"), 1, "column 8: byte 0xE2 does not start a UTF-8 character"},
       {sourceWith("name: \xF5\x80\x80\x80\n"), 1, "column 7: byte 0xF5 does not start a UTF-8 character"},
       {sourceWith("name: \xE2\x94\xC0\n"), 1, "column 7: byte 0xE2 does not start a UTF-8 character"},
