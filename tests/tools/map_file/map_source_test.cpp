@@ -163,6 +163,7 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: Caf\xE9\n"), 1, "column 10: byte 0xE9 does not start a UTF-8 character"},
       {sourceWith("name: \xC3(\n"), 1, "column 7: byte 0xC3 does not start a UTF-8 character"},
       {sourceWith("name: \xA9\n"), 1, "column 7: byte 0xA9 does not start a UTF-8 character"},
+      {sourceWith("name: \x80\n"), 1, "column 7: byte 0x80 does not start a UTF-8 character"},
       {sourceWith("name: \xC0\xAF\n"), 1, "column 7: byte 0xC0 does not start a UTF-8 character"},
       {sourceWith("name: \xE0\x80\xAF\n"), 1, "column 7: byte 0xE0 does not start a UTF-8 character"},
       {sourceWith("name: \xED\xA0\x80\n"), 1, "column 7: byte 0xED does not start a UTF-8 character"},
