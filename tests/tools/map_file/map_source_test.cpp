@@ -190,6 +190,7 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
                   "\n"),
        1, "name: 31 characters, but at most 30 fit"},
       {sourceWith("name: X\n") + "; a comment is fine\n\nmore\n", 15, "text after the ten maze rows"},
+      {sourceWith("") + "name: X\n", 12, "text after the ten maze rows"},
       {sourceWith("name: X\nthis line\n"), 2, "expected \"key: value\" or \"maze:\""},
   };
   for (const Case& c : cases) {
