@@ -28,6 +28,7 @@ inline constexpr CapabilityCase CAPABILITY_CASES[] = {
     {"%p1%.3d %p1%5.2d",                      7, 0, "007    07"},
     {"%p1%9d|%p1%10d",                        5, 0, "        5|         5"},
     {"%{9}%{19}%d%d",                         0, 0, "199"},
+    {"%p1%.2d|%p2%05.0d",                     123, 7, "123|    7"},
     {"[%p1%.0d|%p1%.0x|%p2%.0d|%p1%.1d]",     0, 3, "[||3|0]"},  // a precision of 0 prints no 0
     {"%p1%d %p1%x",                           -3, 0, "-3 fffffffd"},
     {"%p1%#x %p2%#x",                         0, 26, "0 0x1a"},

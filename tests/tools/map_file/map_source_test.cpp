@@ -115,6 +115,8 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
   tabRow[5][14] = '\t';
   twoPlayers[3][1] = 'c';
   noChaser[8][28] = '.';
+  std::vector<std::string> noPlayer = GOOD_ROWS;
+  noPlayer[1][1] = ' ';
   const std::vector<std::string> nineRows(GOOD_ROWS.begin(), GOOD_ROWS.end() - 1);
   struct Case {
     std::string source;
@@ -135,6 +137,7 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: X\nplayer: 3 3\n"), 5,
        "a second start cell for the player (the first is on line 2)"},
       {sourceWith("name: X\n", noChaser), 0, "no start cell for the chaser"},
+      {sourceWith("name: X\n", noPlayer), 0, "no start cell for the player"},
       {sourceWith("name: X\nhigh-score: lots\n"), 2, "high-score must be a whole number"},
       {sourceWith("name: X\nhigh-score: 32768\n"), 2,
        "high-score must be a whole number from -32768 to 32767"},
@@ -152,6 +155,7 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
       {sourceWith("name: X\nname: Y\n"), 2, "\"name\" again (first on line 1)"},
       {sourceWith("name: X\nhigh-score: 1\xC3\xA9\n"), 2, "column 14: byte 0xC3 is not plain ASCII"},
       {sourceWith("name: X\nhigh-score: 1\x7F\n"), 2, "column 14: byte 0x7F is not plain ASCII"},
+      {sourceWith("name: X\n\x7Fhigh-score: 1\n"), 2, "column 1: byte 0x7F is not plain ASCII"},
       {sourceWith("name: X\n", {GOOD_ROWS[0], "#C\xC3\xA9"}), 4, "column 3: byte 0xC3 is not plain ASCII"},
       // The name and the initials in UTF-8: what code page 437 lacks, and
       // what is no UTF-8, named by its character's column.
