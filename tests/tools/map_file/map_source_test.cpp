@@ -290,6 +290,11 @@ TEST(MapSource, MapsWrittenBackReadAsTheSameRecord) {
     ASSERT_TRUE(back.record) << back.error << "\n" << source;
     EXPECT_EQ(encodeMapRecord(*back.record), c.record) << source;
     EXPECT_FALSE(source.starts_with(";")) << "no cell said to be lost:\n" << source;
+    if (std::string_view(c.what) == "a blank name and blank initials") {
+      // Nothing after a blank name's key, and blank initials left out.
+      EXPECT_TRUE(source.starts_with("name: \n")) << source;
+      EXPECT_EQ(source.find("initials"), std::string::npos) << source;
+    }
   }
 
   // A start mark's letter, a byte beyond ASCII and a control byte in the
