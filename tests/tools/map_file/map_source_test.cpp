@@ -297,20 +297,33 @@ TEST(MapSource, MapsWrittenBackReadAsTheSameRecord) {
     }
   }
 
+  // Each byte of a name as plainly as it reads back: a character as
+  // itself, in UTF-8 beyond ASCII, an escape only where none will do.
+  const MapRecordBytes plain = with({{MAP_NAME_AT, 'A'},
+                                     {MAP_NAME_AT + 1, 0x80},
+                                     {MAP_NAME_AT + 2, ' '},
+                                     {MAP_NAME_AT + 3, '\\'},
+                                     {MAP_NAME_AT + 4, 0x01},
+                                     {MAP_NAME_AT + 5, 0xFF},
+                                     {MAP_NAME_AT + 6, ' '}});
+  const std::string written = mapSourceOf(decodeMapRecord(plain));
+  EXPECT_NE(written.find("name: A\xC3\x87 \\\\\\x01\\xFF"), std::string::npos) << written;
+
   // A start mark's letter, a byte beyond ASCII and a control byte in the
   // maze's last cell become blanks, each named.
   const MapRecordBytes unwritable =
-      with({{cellAt(3, 7), 'C'}, {cellAt(5, 14), 0xDB}, {cellAt(10, 30), 0x07}});
+      with({{cellAt(1, 1), 0x07}, {cellAt(3, 7), 'C'}, {cellAt(5, 14), 0xDB}, {cellAt(10, 30), 0x07}});
   const std::string source = mapSourceOf(decodeMapRecord(unwritable));
   EXPECT_NE(source.find("; row 3, column 7 held 0x43, which a source cannot hold: written as a blank\n"),
             std::string::npos)
       << source;
   EXPECT_NE(source.find("; row 5, column 14 held 0xDB"), std::string::npos) << source;
   EXPECT_NE(source.find("; row 10, column 30 held 0x07"), std::string::npos) << source;
+  EXPECT_NE(source.find("; row 1, column 1 held 0x07"), std::string::npos) << source;
   const ParsedSource back = parseMapSource(source);
   ASSERT_TRUE(back.record) << back.error;
   EXPECT_EQ(encodeMapRecord(*back.record),
-            with({{cellAt(3, 7), ' '}, {cellAt(5, 14), ' '}, {cellAt(10, 30), ' '}}));
+            with({{cellAt(1, 1), ' '}, {cellAt(3, 7), ' '}, {cellAt(5, 14), ' '}, {cellAt(10, 30), ' '}}));
 }
 
 }  // namespace
