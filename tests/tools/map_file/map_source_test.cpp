@@ -268,6 +268,9 @@ TEST(MapSource, MapsWrittenBackReadAsTheSameRecord) {
   setWord(both, CHASER_START_ROW_AT, 2);
   setWord(both, CHASER_START_COL_AT, 2);
   cases.push_back({"both on one cell", both});
+  MapRecordBytes one = good;
+  setWord(one, HIGH_SCORE_AT, 1);
+  cases.push_back({"a high score of 1", one});
   MapRecordBytes odd = good;
   setWord(odd, PLAYER_START_ROW_AT, 1);
   setWord(odd, PLAYER_START_COL_AT, 1);
@@ -290,6 +293,11 @@ TEST(MapSource, MapsWrittenBackReadAsTheSameRecord) {
     ASSERT_TRUE(back.record) << back.error << "\n" << source;
     EXPECT_EQ(encodeMapRecord(*back.record), c.record) << source;
     EXPECT_FALSE(source.starts_with(";")) << "no cell said to be lost:\n" << source;
+    if (std::string_view(c.what) == "a good map") {
+      // Starts on a blank or a dot are marks in their rows.
+      EXPECT_EQ(source.find("player:"), std::string::npos) << source;
+      EXPECT_EQ(source.find("chaser:"), std::string::npos) << source;
+    }
     if (std::string_view(c.what) == "a blank name and blank initials") {
       // Nothing after a blank name's key, and blank initials left out.
       EXPECT_TRUE(source.starts_with("name: \n")) << source;
