@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <set>
@@ -102,6 +103,19 @@ TEST_F(WholeFilesTest, TheTemporaryIsANewFileBesideTheOldOne) {
   EXPECT_FALSE(replaceFile(taken, "new.map", patternBytes(347, 4), error));
   EXPECT_EQ(error, "new.map: File exists");
   EXPECT_EQ(taken.calls(Call::open), 100) << "a bounded number of tries";
+  // Each name ends in six letters or digits, none twice.
+  std::set<std::string> tried;
+  for (const auto& open : taken.opens()) {
+    const std::string suffix = open.path.substr(std::string("new.map.").size());
+    EXPECT_TRUE(suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(),
+                                                  [](char c) {
+                                                    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                                           (c >= '0' && c <= '9');
+                                                  }))
+        << open.path;
+    tried.insert(open.path);
+  }
+  EXPECT_EQ(tried.size(), 100u);
   EXPECT_EQ(folder.readFile("new.map"), patternBytes(347, 3));
 }
 
@@ -133,6 +147,12 @@ TEST_F(WholeFilesTest, TheNewFileKeepsThePermissionsOfTheOld) {
     EXPECT_EQ(modeOf("m.map"), c.made);
     EXPECT_EQ(folder.readFile("m.map"), patternBytes(347, 6));
   }
+  // What is there but no regular file lends the new one nothing.
+  ::unlinkat(folder.fd(), "m.map", 0);
+  ASSERT_EQ(::mkfifoat(folder.fd(), "m.map", 0600), 0);
+  std::string error;
+  ASSERT_TRUE(replaceFile(fs, "m.map", patternBytes(347, 7), error)) << error;
+  EXPECT_EQ(modeOf("m.map"), 0644u);
   ::umask(mask);
 }
 
