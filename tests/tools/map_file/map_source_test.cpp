@@ -143,6 +143,8 @@ TEST(MapSource, BadSourcesAreRefusedWithTheirLine) {
        "high-score must be a whole number from -32768 to 32767"},
       {sourceWith("name: X\ndot-count: 1.5\n"), 2, "dot-count must be a whole number"},
       {sourceWith("name: X\nplayer: 3\n"), 2, "player takes a row and a column"},
+      {sourceWith("name: X\nplayer: 3 x\n"), 2, "player takes a row and a column"},
+      {sourceWith("name: X\nchaser: x 3\n"), 2, "chaser takes a row and a column"},
       {sourceWith("name: X\ninitials: ABCDEF\n"), 2, "initials: 6 characters, but at most 5 fit"},
       {sourceWith("name: " + std::string(31, 'N') + "\n"), 1, "name: 31 characters, but at most 30 fit"},
       {sourceWith("name: A\\q\n"), 1, "starts \\xHH"},
