@@ -95,6 +95,8 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"page keys", {{"\x1b[5~\x1b[6~", {X(pc::PAGE_UP), X(pc::PAGE_DOWN)}}}},
     {"insert does not end a pause", {{"\x1b[2~", {INS}}}},
     {"delete", {{"\x1b[3~", {X(pc::DELETE)}}}},
+    // A parameter byte that is no digit and no ";" adds nothing to a number.
+    {"a sub-parameter mark passed over", {{"\x1b[2:~", {INS}}}},
     {"shift+tab", {{"\x1b[Z", {X(pc::SHIFT_TAB)}}}},
 
     // Function keys.
