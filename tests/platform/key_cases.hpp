@@ -108,6 +108,7 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"linux console f1 f5", {{"\x1b[[A\x1b[[E", {F(1), F(5)}}}},
     {"shift+f1 xterm", {{"\x1b[1;2P", {SHIFT_F(1)}}}},
     {"shift+f1 old xterm", {{"\x1bO2P", {SHIFT_F(1)}}}},
+    {"ctrl+f1 ss3 with both numbers", {{"\x1bO1;5P", {CTRL_F(1)}}}},
     {"shift+f5 shift+f10", {{"\x1b[15;2~\x1b[21;2~", {SHIFT_F(5), SHIFT_F(10)}}}},
     {"shift+f3 shift+f10 vt220 numbering", {{"\x1b[25~\x1b[34~", {SHIFT_F(3), SHIFT_F(10)}}}},
     {"shift+f4-f9 vt220 numbering", {{"\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~", {SHIFT_F(4), SHIFT_F(5), SHIFT_F(6), SHIFT_F(7), SHIFT_F(8), SHIFT_F(9)}}}},
@@ -171,6 +172,8 @@ inline const std::vector<KeyCase> KEY_CASES = {
     // Parameters after a private marker, from < to ?, are no key's, even
     // with a key's final.
     {"private markers", {{"\x1b[<2~", {S}}, {"\x1b[=3~", {S}}, {"\x1b[?5~", {S}}}},
+    {"a private marker alone", {{"\x1b[?~", {S}}, {"\x1b[<A", {S}}}},
+    {"three numbers are no tilde key", {{"\x1b[2;1;5~", {S}}}},
     {"focus report", {{"\x1b[I", {S}}}},
     {"csi u", {{"\x1b[97;5u", {S}}}},
     {"modifyOtherKeys", {{"\x1b[27;5;13~", {S}}}},
