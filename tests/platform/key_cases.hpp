@@ -196,6 +196,8 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"smiley is glyph 1", {{"\xe2\x98\xba", {K(1)}}}},
     {"euro has no byte", {{"\xe2\x82\xac", {S}}}},
     {"four-byte character", {{"\xf0\x9f\x98\x80", {S}}}},
+    // Its low bits are those of the yen sign, which the code page has.
+    {"four-byte character past the first plane", {{"\xf1\x80\x82\xa5", {S}}}},
     {"character split across reads", {{"\xc3", {}}, {"\xa9", {K(130)}}}},
     {"character cut off", {{"\xc3", {}}, {TIMEOUT, {S}}}},
     {"character broken by ascii", {{"\xc3" "A", {S, K('A')}}}},
