@@ -179,6 +179,7 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"modifyOtherKeys", {{"\x1b[27;5;13~", {S}}}},
     {"intermediate byte", {{"\x1b[1 q", {S}}}},
     {"the last intermediate byte", {{"\x1b[2/q", {S}}}},
+    {"a key right after an intermediate sequence", {{"\x1b[1 qa", {S, K('a')}}}},
     {"parameter after an intermediate breaks", {{"\x1b[1 0q", {S, K('1'), K(' '), K('0'), K('q')}}}},
     {"runaway parameters break at once", {{"\x1b[" + std::string(70, '1'), [] {
                                              Events e{S};

@@ -112,12 +112,15 @@ TEST(KeyDecoder, TypedBytesAreTheGlyphsThatShowAsThem) {
 TEST(KeyDecoder, TerminalStringsComeFirst) {
   // The linux console sends ESC TAB for Shift+Tab; a made-up entry that
   // starts like an Alt key makes the decoder wait for the rest.
-  const std::vector<KeyString> table = {{"\x1b\t", X(pc::SHIFT_TAB)}, {"\x1b!x", F(1)}};
+  const std::vector<KeyString> table = {
+      {"\x1b\t", X(pc::SHIFT_TAB)}, {"\x1b!x", F(1)}, {"\x1b!y", F(3)}, {"\x1b!y", F(4)}};
   const std::vector<KeyCase> cases = {
       {"linux shift+tab", {{"\x1b\t", {X(pc::SHIFT_TAB)}}}},
       {"prefix waits", {{"\x1b!", {}}, {"x", {F(1)}}}},
       {"prefix cut off", {{"\x1b!", {}}, {TIMEOUT, {S}}}},
       {"built-in keys still work", {{"\x1b[A", {X(pc::UP)}}}},
+      // An entry that gives two keys one string: the first one listed.
+      {"of two equal strings the first", {{"\x1b!y", {F(3)}}}},
   };
   for (const KeyCase& c : cases) {
     runCase(c, table);
