@@ -149,6 +149,7 @@ inline const std::vector<KeyCase> KEY_CASES = {
     {"alt+ctrl+a gives nothing, the next key stays", {{"\x1b\x01" "b\x1b\x7f" "c", {S, K('b'), S, K('c')}}}},
     {"alt+e-acute is one key", {{"\x1b\xc3\xa9", {S}}}},
     {"alt+esc", {{"\x1b\x1b", {}}, {TIMEOUT, {S}}}},
+    {"alt+esc then a key", {{"\x1b\x1bx", {S, K('x')}}}},
 
     // The escape delay.
     {"lone esc waits", {{"\x1b", {}}, {TIMEOUT, {K(27)}}}},
