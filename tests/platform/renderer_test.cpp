@@ -852,7 +852,9 @@ TEST(Renderer, OtherTerminalsStrings) {
   strings.cursorUp = "\x1bM";
   strings.exitAttributes = "\x1b[m\x0f";
   strings.clearScreen = "\x1b[H\x1b[J";
+  // Nor has it hpa or vpa.
   strings.columnAddress.clear();
+  strings.rowAddress.clear();
   strings.parmLeft.clear();
   std::mt19937 random(9);
   Renderer renderer(strings, utf8Charset(), true);
