@@ -127,6 +127,11 @@ TEST(Renderer, FirstFrameErasesWhatTheTerminalShowed) {
       const std::u32string row = vt.row(r);
       EXPECT_EQ(row.substr(r <= 25 ? 80 : 0), std::u32string(r <= 25 ? 20 : 100, U' ')) << "row " << r;
     }
+    // And before the notice of a terminal too small.
+    VtermScreen small(20, 40);
+    for (int r = 1; r <= 20; ++r) small.run("\x1b[" + std::to_string(r) + ";1H" + std::string(40, '#'));
+    small.run(renderer.tooSmallNotice(SMALL_TEXT, 20, 40));
+    for (int r = 1; r <= 20; ++r) EXPECT_EQ(small.row(r).find(U'#'), std::u32string::npos) << "row " << r;
   }
 }
 
