@@ -693,11 +693,15 @@ TEST(Renderer, ForgettingTheScreenForgetsWhereTheCursorStood) {
 }
 
 TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
-  for (const auto& [column, shown] : {std::pair{1, 1}, std::pair{81, 80}}) {
+  struct Case {
+    int row, column;  // the program's cursor
+    int shown;        // the column it is given back at
+  } cases[] = {{16, 1, 1}, {16, 81, 80}, {1, 5, 5}};
+  for (const auto& [row, column, shown] : cases) {
     Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
     VtermScreen vt(25, 80);
     Frame frame = playScreen();
-    frame.cursorRow = 16;
+    frame.cursorRow = row;
     frame.cursorColumn = column;
     vt.run(renderer.render(frame, 25, 80));
     EXPECT_FALSE(vt.cursorVisible());
@@ -705,7 +709,7 @@ TEST(Renderer, GiveBackLeavesTheCursorAtTheProgramsCursor) {
     EXPECT_TRUE(vt.errors().empty());
     EXPECT_TRUE(vt.cursorVisible());
     EXPECT_FALSE(vt.cursorStrong());
-    EXPECT_EQ(vt.cursorRow(), 16);
+    EXPECT_EQ(vt.cursorRow(), row);
     EXPECT_EQ(vt.cursorColumn(), shown);
   }
   // Nothing ever shown: the cursor stays where it was found.
@@ -744,7 +748,7 @@ TEST(Renderer, SmallTerminalGetsANoticeThenTheWholeScreen) {
 TEST(Renderer, GiveBackWithTheNoticeUpLeavesTheCursorBelowIt) {
   struct Case {
     int rows, columns;
-  } cases[] = {{20, 40}, {24, 80}, {3, 20}, {1, 79}};
+  } cases[] = {{20, 40}, {24, 80}, {3, 20}, {1, 79}, {10, 200}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
     Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
