@@ -773,6 +773,18 @@ TEST(Renderer, GiveBackWithTheNoticeUpLeavesTheCursorBelowIt) {
   }
 }
 
+// On a terminal too short for all of the notice, its rows show the first
+// lines of it, as a taller one of that width shows them, and no more.
+TEST(Renderer, ANoticeTallerThanTheTerminalShowsItsFirstLines) {
+  const std::string text = tooSmallText(2, 30);
+  Renderer renderer(xtermTerminalStrings(), utf8Charset(), true);
+  VtermScreen shortOne(2, 30), tall(10, 30);
+  shortOne.run(renderer.tooSmallNotice(text, 2, 30));
+  tall.run(renderer.tooSmallNotice(text, 10, 30));
+  ASSERT_NE(tall.row(3), std::u32string(30, U' ')) << "the notice takes more than two rows";
+  for (int r = 1; r <= 2; ++r) EXPECT_EQ(shortOne.row(r), tall.row(r)) << "row " << r;
+}
+
 // The notice at every width the game does not fit, on a terminal tall
 // enough for all of it: one column spare on each row (so none waits to
 // wrap), rows filled as far as whole words go, words cut only where one is
